@@ -1,0 +1,53 @@
+#pragma once
+// What the engine asks of a renderer. The hierarchy is drawn parents before children through this
+// interface, in canvas units (1080 x 1920, y down); the backend scales to its window.
+#include <string>
+#include <string_view>
+
+#include "engine/math.h"
+
+namespace engine {
+
+inline constexpr float kCanvasWidth = 1080;
+inline constexpr float kCanvasHeight = 1920;
+
+enum class TextAlign { Left, Center, Right };
+
+struct FontStyle {
+    float size = 48;  // line height in canvas units
+    bool bold = false;
+    bool display = false;  // the display face (titles) rather than the text face
+};
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual void Clear(Color top, Color bottom) = 0;  // vertical gradient background
+    // Sprites by resource name. Built-in names are drawn procedurally by the backend: "panel",
+    // "tile", "button", "circle", "ring", "star", "coin", "on", "off", "btnn", "bar".
+    // "emoji:<utf-8 text>" draws that emoji picture scaled into the rect.
+    // `rotation` is in degrees around the rect's centre.
+    virtual void DrawSprite(std::string_view sprite, Rect rect, Color tint, float rotation) = 0;
+    // Text already in display order (UTF-16), laid left to right, one line per call, vertically
+    // centred in `rect`.
+    virtual void DrawText(std::u16string_view text, const FontStyle& style, Color color, Rect rect,
+                          TextAlign align, float rotation) = 0;
+    virtual void DrawLine(Vec2 from, Vec2 to, float width, Color color) = 0;
+};
+
+// Width of a single line of display text, for wrapping; the SDL backend measures with the real font.
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    virtual float Width(std::u16string_view text, const FontStyle& style) = 0;
+};
+
+// A rough measurer for headless worlds with no font loaded: every code unit is 0.5 em wide.
+class ApproximateMeasurer final : public TextMeasurer {
+public:
+    float Width(std::u16string_view text, const FontStyle& style) override {
+        return static_cast<float>(text.size()) * style.size * 0.5f;
+    }
+};
+
+}  // namespace engine
