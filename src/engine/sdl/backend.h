@@ -1,0 +1,49 @@
+#pragma once
+// The SDL2 backend: window or offscreen surface, renderer, fonts, audio, input, platform calls.
+// Only this folder and src/app include SDL.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/platform.h"
+#include "engine/render.h"
+
+namespace engine::sdl {
+
+struct BackendOptions {
+    bool headless = false;  // no window: draw into an offscreen surface of width x height
+    int width = 540;        // window (or offscreen) size in pixels, portrait
+    int height = 960;
+    std::string title = "Bexani";
+};
+
+class Backend {
+public:
+    // Returns null and fills `error` with one clear line when it cannot start (for example no
+    // display to open a window on: the line then points at --headless).
+    static std::unique_ptr<Backend> Create(const BackendOptions& options, std::string* error);
+    virtual ~Backend() = default;
+
+    virtual Canvas& canvas() = 0;
+    virtual TextMeasurer& measurer() = 0;
+    virtual AudioSink& audio() = 0;
+    virtual Platform& platform() = 0;
+
+    // Appends this frame's pointer events (canvas units; mouse is touch 0) and refreshes the axis,
+    // touches and accelerometer in `state`.
+    virtual void PollEvents(std::vector<InputEvent>& events, InputState& state) = 0;
+    // True once the window was closed or Platform::Quit was called.
+    virtual bool quitRequested() const = 0;
+
+    virtual void BeginFrame() = 0;  // before drawing
+    virtual void EndFrame() = 0;    // present (window) or keep the pixels (headless)
+    // Writes the last frame drawn as PNG. False with a log line on failure.
+    virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
+    // Converts window pixels to canvas units (letterboxed fit of 1080 x 1920).
+    virtual Vec2 WindowToCanvas(float px, float py) const = 0;
+};
+
+}  // namespace engine::sdl
