@@ -10,19 +10,19 @@ struct SoundClip {
     float frequency = 660;   // Hz of the fundamental
     float endFrequency = 0;  // glide target; 0 keeps `frequency`
     float seconds = 0.08f;
-    float volume = 0.4f;     // 0..1
+    float volume = 0.4f;  // 0..1
     enum class Wave { Sine, Triangle, Square, Noise } wave = Wave::Sine;
 };
 
 class AudioSink {
-public:
+  public:
     virtual ~AudioSink() = default;
     virtual void Play(const SoundClip& clip) = 0;
 };
 
 // Headless: records what was played.
 class RecordingAudio final : public AudioSink {
-public:
+  public:
     void Play(const SoundClip& clip) override { played.push_back(clip.name); }
     std::vector<std::string> played;
 };

@@ -21,11 +21,11 @@ struct Touch {
 
 // The state the game reads during a frame.
 struct InputState {
-    Vec2 pointer;                  // last known primary pointer position
+    Vec2 pointer;  // last known primary pointer position
     bool pointerDown = false;
-    std::vector<Touch> touches;    // fingers down this frame
-    float horizontalAxis = 0;      // -1..1 (arrow keys, A/D)
-    Vec3 acceleration{0, 0, -1};   // in g; lying still on a table when no sensor exists
+    std::vector<Touch> touches;   // fingers down this frame
+    float horizontalAxis = 0;     // -1..1 (arrow keys, A/D)
+    Vec3 acceleration{0, 0, -1};  // in g; lying still on a table when no sensor exists
 };
 
 }  // namespace engine

@@ -17,7 +17,7 @@ LogSink SetLogSink(LogSink sink);
 
 // Keeps every line in memory while alive; restores the previous sink on destruction.
 class RecordingLog {
-public:
+  public:
     RecordingLog();
     ~RecordingLog();
     RecordingLog(const RecordingLog&) = delete;
@@ -27,7 +27,7 @@ public:
     bool Contains(std::string_view fragment) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<std::string> lines_;
     LogSink previous_;
 };

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
     virtual void OpenURL(const std::string& url) = 0;
     virtual void Vibrate() = 0;
@@ -14,7 +14,7 @@ public:
 };
 
 class RecordingPlatform final : public Platform {
-public:
+  public:
     void OpenURL(const std::string& url) override { opened.push_back(url); }
     void Vibrate() override { ++vibrations; }
     void Quit() override { quitRequested = true; }

@@ -20,7 +20,7 @@ struct FontStyle {
 };
 
 class Canvas {
-public:
+  public:
     virtual ~Canvas() = default;
     virtual void Clear(Color top, Color bottom) = 0;  // vertical gradient background
     // Sprites by resource name. Built-in names are drawn procedurally by the backend: "panel",
@@ -35,16 +35,17 @@ public:
     virtual void DrawLine(Vec2 from, Vec2 to, float width, Color color) = 0;
 };
 
-// Width of a single line of display text, for wrapping; the SDL backend measures with the real font.
+// Width of a single line of display text, for wrapping; the SDL backend measures with the real
+// font.
 class TextMeasurer {
-public:
+  public:
     virtual ~TextMeasurer() = default;
     virtual float Width(std::u16string_view text, const FontStyle& style) = 0;
 };
 
 // A rough measurer for headless worlds with no font loaded: every code unit is 0.5 em wide.
 class ApproximateMeasurer final : public TextMeasurer {
-public:
+  public:
     float Width(std::u16string_view text, const FontStyle& style) override {
         return static_cast<float>(text.size()) * style.size * 0.5f;
     }

@@ -10,7 +10,7 @@
 namespace engine {
 
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
     // Missing keys read as 0.
     virtual int32_t GetInt(std::string_view key) = 0;
@@ -21,12 +21,12 @@ public:
 
 // For tests and for running without a data folder.
 class MemoryStore final : public KeyValueStore {
-public:
+  public:
     int32_t GetInt(std::string_view key) override;
     void SetInt(std::string_view key, int32_t value) override;
     bool HasKey(std::string_view key) override;
 
-private:
+  private:
     std::map<std::string, int32_t, std::less<>> values_;
 };
 

@@ -1,0 +1,816 @@
+#include "engine/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/draw.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+
+namespace engine {
+
+World::World()
+    : store_(std::make_unique<MemoryStore>()),
+      audio_(&recordingAudio_),
+      platform_(&recordingPlatform_),
+      measurer_(&approximateMeasurer_),
+      lastDraw_(std::make_unique<std::vector<DrawCommand>>()) {}
+
+World::~World() {
+    // Tear down without running game handlers: the world is going away.
+    for (auto& seq : sequences_)
+        if (seq->handle) seq->handle.destroy();
+    sequences_.clear();
+    timedCalls_.clear();
+    roots_.clear();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+namespace {
+template <class F>
+void ForEachBehaviour(Object& object, F&& f) {
+    // Index loop: a handler may add components.
+    for (std::size_t i = 0; i < object.components().size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(object.components()[i].get())) f(*b);
+}
+}  // namespace
+
+void World::RefreshActivation(Object& object) {
+    if (buildDepth_ > 0 || object.destroyPending_) return;
+    ForEachBehaviour(object, [&](Behaviour& b) {
+        if (object.destroyPending_) return;
+        if (!b.created_ && object.activeInHierarchy()) {
+            b.created_ = true;
+            b.Created();
+        }
+        bool want = object.activeInHierarchy() && b.enabled() && !object.destroyPending_;
+        if (want && !b.shownCalled_) {
+            b.shownCalled_ = true;
+            b.Shown();
+        } else if (!want && b.shownCalled_) {
+            RunHidden(b);
+        }
+    });
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        Object* child = object.children_[i].get();
+        if (child->activeSelf_) RefreshActivation(*child);
+    }
+}
+
+void World::RunHidden(Behaviour& b) {
+    b.shownCalled_ = false;
+    StopSequences(b);
+    b.Hidden();
+    StopSequences(b);  // in case Hidden tried to start one
+}
+
+void World::OnComponentAdded(Object& object, Component& component) {
+    if (buildDepth_ > 0 || !dynamic_cast<Behaviour*>(&component)) return;
+    RefreshActivation(object);
+}
+
+World::BuildScope::BuildScope(World& world) : world_(world) { ++world_.buildDepth_; }
+
+World::BuildScope::~BuildScope() {
+    if (--world_.buildDepth_ > 0) return;
+    for (std::size_t i = 0; i < world_.roots_.size(); ++i) {
+        Object* root = world_.roots_[i].get();
+        if (root->activeSelf_) world_.RefreshActivation(*root);
+    }
+}
+
+// ---------------------------------------------------------------- sequences and timed calls
+
+void World::StartSequence(Behaviour& owner, Sequence sequence) {
+    if (!owner.isActiveAndEnabled() || owner.object().destroyPending_) {
+        Log("sequence not started: " + owner.object().name() + " is not shown");
+        return;
+    }
+    auto seq = std::make_unique<RunningSequence>();
+    seq->owner = &owner;
+    seq->handle = sequence.Release();
+    if (!seq->handle) return;
+    RunningSequence& ref = *seq;
+    sequences_.push_back(std::move(seq));
+    ResumeSequence(ref);
+}
+
+void World::ResumeSequence(RunningSequence& seq) {
+    seq.running = true;
+    seq.handle.promise().wait = {};
+    seq.handle.resume();
+    seq.running = false;
+    auto& promise = seq.handle.promise();
+    if (promise.error) {
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& e) {
+            Log(std::string("sequence on ") + seq.owner->object().name() + " failed: " + e.what());
+        } catch (...) {
+            Log("sequence on " + seq.owner->object().name() + " failed");
+        }
+        seq.cancelled = true;
+    }
+    if (seq.cancelled || seq.handle.done()) {
+        seq.handle.destroy();
+        seq.handle = {};
+        seq.cancelled = true;
+        return;
+    }
+    seq.kind = promise.wait.kind == WaitKind::None ? WaitKind::NextFrame : promise.wait.kind;
+    seq.frame = frame_;
+    if (seq.kind == WaitKind::GameSeconds) seq.due = gameTime_ + promise.wait.seconds;
+    if (seq.kind == WaitKind::RealSeconds) seq.due = realTime_ + promise.wait.seconds;
+}
+
+void World::StopSequences(Behaviour& owner) {
+    for (auto& seq : sequences_) {
+        if (seq->owner != &owner || seq->cancelled) continue;
+        seq->cancelled = true;
+        if (!seq->running && seq->handle) {
+            seq->handle.destroy();
+            seq->handle = {};
+        }
+    }
+}
+
+void World::RunDueSequences(bool endOfFrame) {
+    const std::size_t count = sequences_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RunningSequence& seq = *sequences_[i];
+        if (seq.cancelled || seq.running) continue;
+        bool due = false;
+        if (endOfFrame) {
+            due = seq.kind == WaitKind::EndOfFrame;
+        } else if (seq.frame < frame_) {
+            switch (seq.kind) {
+                case WaitKind::GameSeconds:
+                    due = gameTime_ >= seq.due - 1e-9;
+                    break;
+                case WaitKind::RealSeconds:
+                    due = realTime_ >= seq.due - 1e-9;
+                    break;
+                case WaitKind::NextFrame:
+                    due = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (due) ResumeSequence(seq);
+    }
+    std::erase_if(sequences_, [](const auto& s) { return s->cancelled && !s->running; });
+}
+
+void World::Invoke(Behaviour& owner, std::string name, float delay, std::function<void()> method) {
+    timedCalls_.push_back(
+        {&owner, std::move(name), gameTime_ + std::max(0.f, delay), std::move(method)});
+    timedCalls_.back().cancelled = false;
+    invokeFrames_.push_back(frame_);
+}
+
+bool World::IsInvoking(const Behaviour& owner, std::string_view name) const {
+    return std::any_of(timedCalls_.begin(), timedCalls_.end(), [&](const TimedCall& c) {
+        return !c.cancelled && c.owner == &owner && c.name == name;
+    });
+}
+
+void World::CancelInvoke(const Behaviour& owner, std::string_view name) {
+    for (auto& c : timedCalls_)
+        if (c.owner == &owner && (name.empty() || c.name == name)) c.cancelled = true;
+}
+
+void World::CancelTimedCalls(Behaviour& owner) { CancelInvoke(owner, ""); }
+
+void World::RunDueTimedCalls() {
+    const std::size_t count = timedCalls_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (timedCalls_[i].cancelled || invokeFrames_[i] >= frame_) continue;
+        if (gameTime_ < timedCalls_[i].due - 1e-9) continue;
+        timedCalls_[i].cancelled = true;
+        auto method = timedCalls_[i].method;  // the call may add timed calls
+        method();
+    }
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < timedCalls_.size(); ++i) {
+        if (timedCalls_[i].cancelled) continue;
+        if (out != i) {
+            timedCalls_[out] = std::move(timedCalls_[i]);
+            invokeFrames_[out] = invokeFrames_[i];
+        }
+        ++out;
+    }
+    timedCalls_.resize(out);
+    invokeFrames_.resize(out);
+}
+
+// ---------------------------------------------------------------- objects
+
+Object& World::CreateObject(std::string name, Object* parent) {
+    auto object = std::make_shared<Object>(*this, std::move(name));
+    Object& ref = *object;
+    ref.parent_ = parent;
+    if (parent)
+        parent->children_.push_back(std::move(object));
+    else
+        roots_.push_back(std::move(object));
+    return ref;
+}
+
+std::shared_ptr<Object> World::CloneTree(const Object& original, CloneMap& map) {
+    auto copy = std::make_shared<Object>(*this, original.name_);
+    copy->activeSelf_ = original.activeSelf_;
+    copy->localPosition = original.localPosition;
+    copy->localScale = original.localScale;
+    copy->rotation = original.rotation;
+    copy->size = original.size;
+    map.Add(&original, copy.get());
+    for (auto& c : original.components_) {
+        auto clone = c->CloneComponent();
+        map.Add(c.get(), clone.get());
+        copy->AttachSilently(std::move(clone));
+    }
+    for (auto& child : original.children_) {
+        if (child->destroyPending_) continue;
+        auto childCopy = CloneTree(*child, map);
+        childCopy->parent_ = copy.get();
+        copy->children_.push_back(std::move(childCopy));
+    }
+    if (!original.tag_.empty()) copy->SetTag(original.tag_);
+    return copy;
+}
+
+namespace {
+void RemapTree(Object& object, const CloneMap& map) {
+    for (auto& c : object.components()) c->RemapReferences(map);
+    for (auto& child : object.children()) RemapTree(*child, map);
+}
+}  // namespace
+
+Object& World::Clone(const Object& original, Object* parent, const Vec3* position) {
+    CloneMap map;
+    auto copy = CloneTree(original, map);
+    RemapTree(*copy, map);
+    Object& ref = *copy;
+    ref.parent_ = parent;
+    if (parent)
+        parent->children_.push_back(std::move(copy));
+    else
+        roots_.push_back(std::move(copy));
+    if (position) ref.SetPosition(*position);
+    if (ref.activeSelf_) RefreshActivation(ref);
+    return ref;
+}
+
+void World::Destroy(Object& object) {
+    if (object.destroyPending_) return;
+    destroyQueue_.push_back(ObjectRef(&object));
+}
+
+void World::FlushDestroys() {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& ref : queue)
+        if (Object* o = ref.get(); o && !o->destroyPending_) DestroyNow(*o);
+}
+
+void World::DestroyNow(Object& object) {
+    // Hidden for the whole tree first (parents before children), then Destroyed.
+    std::vector<Object*> tree;
+    std::vector<Object*> stack{&object};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        tree.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    for (Object* o : tree) {
+        ForEachBehaviour(*o, [&](Behaviour& b) {
+            if (b.shownCalled_) RunHidden(b);
+        });
+        o->destroyPending_ = true;
+    }
+    for (Object* o : tree) {
+        ForEachBehaviour(*o, [&](Behaviour& b) {
+            if (b.created_) b.Destroyed();
+            StopSequences(b);
+            CancelTimedCalls(b);
+        });
+        if (!o->tag_.empty()) {
+            auto& list = tags_[o->tag_];
+            std::erase(list, o);
+        }
+    }
+    std::shared_ptr<Object> holder;
+    DetachFromParent(object, holder);
+    holder.reset();  // frees the tree; handles now read empty
+}
+
+void World::DetachFromParent(Object& object, std::shared_ptr<Object>& holder) {
+    auto& list = object.parent_ ? object.parent_->children_ : roots_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &object) {
+            holder = std::move(*it);
+            list.erase(it);
+            break;
+        }
+    }
+    object.parent_ = nullptr;
+}
+
+void World::IndexTag(Object& object, const std::string& oldTag) {
+    if (!oldTag.empty()) std::erase(tags_[oldTag], &object);
+    if (!object.tag_.empty()) tags_[object.tag_].push_back(&object);
+}
+
+Object* World::FindWithTag(std::string_view tag) const {
+    auto it = tags_.find(std::string(tag));
+    if (it == tags_.end()) return nullptr;
+    for (Object* o : it->second)
+        if (!o->destroyPending_ && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+std::vector<Object*> World::FindAllWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    auto it = tags_.find(std::string(tag));
+    if (it == tags_.end()) return out;
+    for (Object* o : it->second)
+        if (!o->destroyPending_ && o->activeInHierarchy()) out.push_back(o);
+    return out;
+}
+
+Object* World::FindByName(std::string_view name) const {
+    for (auto& root : roots_) {
+        if (root->name_ == name) return root.get();
+        if (auto* found = root->Find(name)) return found;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::RegisterScene(std::string name, SceneBuilder builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
+
+bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+void World::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        Log("no scene named \"" + std::string(name) + "\"");
+        return;
+    }
+    pendingScene_ = name;
+}
+
+std::shared_ptr<AsyncLoad> World::LoadSceneAsync(std::string_view name) {
+    auto load = std::make_shared<AsyncLoad>();
+    load->scene = name;
+    if (!HasScene(name)) {
+        Log("no scene named \"" + std::string(name) + "\"");
+        return load;  // never done
+    }
+    pendingAsync_ = load;
+    asyncFramesLeft_ = 3;
+    return load;
+}
+
+void World::LoadSceneNow(std::string_view name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        Log("no scene named \"" + std::string(name) + "\"");
+        return;
+    }
+    std::vector<Object*> leaving;
+    for (auto& root : roots_)
+        if (!root->dontDestroyOnLoad) leaving.push_back(root.get());
+    for (Object* o : leaving) DestroyNow(*o);
+    sceneName_ = it->first;
+    BuildScope scope(*this);
+    it->second(*this);
+}
+
+void World::ApplySceneLoad() {
+    if (pendingAsync_) {
+        if (--asyncFramesLeft_ > 0) {
+            pendingAsync_->progress = 0.9f * (1.f - asyncFramesLeft_ / 3.f);
+        } else {
+            auto load = std::move(pendingAsync_);
+            pendingAsync_.reset();
+            LoadSceneNow(load->scene);
+            load->progress = 1;
+            load->done = true;
+        }
+    }
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        LoadSceneNow(name);
+    }
+}
+
+// ---------------------------------------------------------------- frames
+
+void World::Step(float realSeconds, const std::vector<InputEvent>& events) {
+    ++frame_;
+    realDeltaTime_ = realSeconds;
+    deltaTime_ = realSeconds * timeScale;
+    realTime_ += realDeltaTime_;
+    gameTime_ += deltaTime_;
+    drewThisFrame_ = false;
+
+    RoutePointer(events);
+    PhysicsSteps();
+    RunFirstRuns();
+    RunUpdates();
+    RunDueSequences(false);
+    RunDueTimedCalls();
+    AdvanceAnimations();
+    if (canvas) drewThisFrame_ = Draw(*canvas);
+    RunDueSequences(true);
+    FlushDestroys();
+    ApplySceneLoad();
+}
+
+void World::StepFrames(int count) {
+    for (int i = 0; i < count; ++i) Step(1.f / 60.f);
+}
+
+void World::StepSeconds(float seconds) {
+    const double end = gameTime_ + seconds - 1e-6;
+    while (gameTime_ < end) Step(1.f / 60.f);
+}
+
+void World::CollectBehaviours(std::vector<Behaviour*>& out) const {
+    std::vector<Object*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (!o->activeSelf_ || o->destroyPending_) continue;
+        for (auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabled()) out.push_back(b);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back(it->get());
+    }
+}
+
+void World::RunFirstRuns() {
+    // Behaviours shown during a pass that sit later in the hierarchy start in the same pass;
+    // a few more passes catch the ones shown earlier in the order.
+    for (int pass = 0; pass < 4; ++pass) {
+        std::vector<Behaviour*> list;
+        CollectBehaviours(list);
+        bool any = false;
+        for (Behaviour* b : list) {
+            if (b->started_ || !b->shownCalled_ || !b->isActiveAndEnabled()) continue;
+            b->started_ = true;
+            any = true;
+            b->FirstRun();
+        }
+        if (!any) break;
+        if (pass > 0) continue;
+    }
+}
+
+void World::RunUpdates() {
+    std::vector<Behaviour*> list;
+    CollectBehaviours(list);
+    for (Behaviour* b : list)
+        if (b->started_ && b->shownCalled_ && b->isActiveAndEnabled() &&
+            !b->object().destroyPending_)
+            b->Update();
+}
+
+// ---------------------------------------------------------------- pointer routing
+
+namespace {
+bool TakesHits(const Object& o) {
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget) return true;
+        if (dynamic_cast<const Button*>(c.get())) return true;
+        if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->HandlesPointer())
+            return true;
+    }
+    return false;
+}
+
+bool HandlesEvents(const Object& o) {
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (dynamic_cast<const Button*>(c.get())) return true;
+        if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->HandlesPointer())
+            return true;
+    }
+    return false;
+}
+
+Object* HandlerFor(Object* hit) {
+    for (Object* o = hit; o; o = o->parent())
+        if (HandlesEvents(*o)) return o;
+    return nullptr;
+}
+
+void HitWalk(Object& o, Vec2 p, bool blocked, Object*& best) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    if (auto* group = o.GetComponent<CanvasGroup>();
+        group && (!group->blocksRaycasts || !group->interactable))
+        blocked = true;
+    if (!blocked && o.size.x > 0 && o.size.y > 0 && TakesHits(o) && o.WorldRect().Contains(p))
+        best = &o;
+    for (auto& child : o.children()) HitWalk(*child, p, blocked, best);
+}
+}  // namespace
+
+Object* World::HitTest(Vec2 point) const {
+    Object* best = nullptr;
+    for (auto& root : roots_) HitWalk(*root, point, false, best);
+    return best;
+}
+
+void World::SendPointer(Object* target, void (Behaviour::*event)()) {
+    if (!target) return;
+    ObjectRef guard(target);
+    for (std::size_t i = 0; i < target->components_.size(); ++i) {
+        if (!guard) return;
+        auto* b = dynamic_cast<Behaviour*>(target->components_[i].get());
+        if (b && b->enabled() && b->HandlesPointer() && target->activeInHierarchy()) (b->*event)();
+    }
+}
+
+void World::RoutePointer(const std::vector<InputEvent>& events) {
+    for (const InputEvent& e : events) {
+        switch (e.kind) {
+            case InputEvent::Kind::Press:
+                touches_[e.touchId] = e.position;
+                break;
+            case InputEvent::Kind::Move:
+                if (touches_.count(e.touchId)) touches_[e.touchId] = e.position;
+                break;
+            case InputEvent::Kind::Release:
+                touches_.erase(e.touchId);
+                break;
+        }
+        if (e.kind == InputEvent::Kind::Press && primaryTouch_ < 0) primaryTouch_ = e.touchId;
+        if (e.touchId != primaryTouch_ && !(e.kind == InputEvent::Kind::Move && primaryTouch_ < 0))
+            continue;
+
+        input_.pointer = e.position;
+        if (e.kind == InputEvent::Kind::Press) {
+            input_.pointerDown = true;
+            Object* handler = HandlerFor(HitTest(e.position));
+            pressed_ = handler;
+            hovered_ = handler;
+            if (handler)
+                if (auto* button = handler->GetComponent<Button>()) button->pressed = true;
+            SendPointer(handler, &Behaviour::PointerDown);
+        } else if (e.kind == InputEvent::Kind::Move) {
+            if (!input_.pointerDown) continue;
+            Object* handler = HandlerFor(HitTest(e.position));
+            if (handler != hovered_.get()) {
+                SendPointer(hovered_.get(), &Behaviour::PointerExit);
+                hovered_ = handler;
+                SendPointer(handler, &Behaviour::PointerEnter);
+            }
+        } else {
+            input_.pointerDown = false;
+            primaryTouch_ = -1;
+            Object* pressed = pressed_.get();
+            Object* under = HandlerFor(HitTest(e.position));
+            pressed_.reset();
+            hovered_.reset();
+            if (!pressed) continue;
+            ObjectRef guard(pressed);
+            SendPointer(pressed, &Behaviour::PointerUp);
+            if (!guard) continue;
+            if (auto* button = pressed->GetComponent<Button>()) {
+                button->pressed = false;
+                if (under == pressed && pressed->activeInHierarchy()) button->Click();
+            }
+        }
+    }
+    // Touches for gestures: position and movement since the previous frame.
+    input_.touches.clear();
+    for (auto& [id, pos] : touches_) {
+        auto last = lastTouch_.find(id);
+        Vec2 delta = last == lastTouch_.end() ? Vec2{0, 0} : pos - last->second;
+        input_.touches.push_back({id, pos, delta});
+    }
+    lastTouch_ = touches_;
+}
+
+// ---------------------------------------------------------------- physics
+
+namespace {
+void CollectComponents(Object& o, std::vector<Rigidbody2D*>& bodies,
+                       std::vector<TriggerBox*>& boxes) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (auto* b = dynamic_cast<Rigidbody2D*>(c.get())) bodies.push_back(b);
+        if (auto* t = dynamic_cast<TriggerBox*>(c.get())) boxes.push_back(t);
+    }
+    for (auto& child : o.children()) CollectComponents(*child, bodies, boxes);
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+}  // namespace
+
+void World::PhysicsSteps() {
+    physicsTime_ += deltaTime_;
+    int steps = 0;
+    while (physicsTime_ >= kFixedStep - 1e-7 && steps < 10) {
+        physicsTime_ -= kFixedStep;
+        ++steps;
+        std::vector<Rigidbody2D*> bodies;
+        std::vector<TriggerBox*> boxes;
+        for (auto& root : roots_) CollectComponents(*root, bodies, boxes);
+        for (Rigidbody2D* body : bodies) {
+            if (!body->isKinematic)
+                body->velocity = body->velocity + gravity * (body->gravityScale * kFixedStep);
+            Object& o = body->object();
+            Vec3 p = o.position();
+            o.SetPosition(
+                {p.x + body->velocity.x * kFixedStep, p.y + body->velocity.y * kFixedStep, p.z});
+        }
+        std::vector<std::pair<ObjectRef, ObjectRef>> now;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                Object* a = &boxes[i]->object();
+                Object* b = &boxes[j]->object();
+                if (a == b || !Overlap(boxes[i]->WorldBox(), boxes[j]->WorldBox())) continue;
+                if (a > b) std::swap(a, b);
+                bool dup = std::any_of(now.begin(), now.end(), [&](auto& p) {
+                    return p.first.get() == a && p.second.get() == b;
+                });
+                if (!dup) now.emplace_back(a, b);
+            }
+        auto contains = [](const auto& list, Object* a, Object* b) {
+            return std::any_of(list.begin(), list.end(),
+                               [&](auto& p) { return p.first.get() == a && p.second.get() == b; });
+        };
+        auto previous = std::move(triggerPairs_);
+        triggerPairs_ = now;
+        for (auto& [ra, rb] : previous) {
+            Object *a = ra.get(), *b = rb.get();
+            if (!a || !b || contains(now, a, b)) continue;
+            ForEachBehaviour(*a, [&](Behaviour& x) {
+                if (rb) x.TriggerExit(*b);
+            });
+            ForEachBehaviour(*b, [&](Behaviour& x) {
+                if (ra) x.TriggerExit(*a);
+            });
+        }
+        for (auto& [ra, rb] : now) {
+            Object *a = ra.get(), *b = rb.get();
+            if (!a || !b || contains(previous, a, b)) continue;
+            ForEachBehaviour(*a, [&](Behaviour& x) {
+                if (rb && x.isActiveAndEnabled()) x.TriggerEnter(*b);
+            });
+            ForEachBehaviour(*b, [&](Behaviour& x) {
+                if (ra && x.isActiveAndEnabled()) x.TriggerEnter(*a);
+            });
+        }
+    }
+}
+
+// ---------------------------------------------------------------- animation and drawing
+
+namespace {
+void CollectAnimators(Object& o, std::vector<Animator*>& out) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    for (auto& c : o.components())
+        if (auto* a = dynamic_cast<Animator*>(c.get()); a && a->enabled()) out.push_back(a);
+    for (auto& child : o.children()) CollectAnimators(*child, out);
+}
+}  // namespace
+
+void World::AdvanceAnimations() {
+    std::vector<Animator*> animators;
+    for (auto& root : roots_) CollectAnimators(*root, animators);
+    for (Animator* a : animators) {
+        ObjectRef guard(&a->object());
+        if (guard && a->object().activeInHierarchy()) a->Advance(deltaTime_, frame_);
+    }
+}
+
+namespace {
+void LayoutWalk(Object& o) {
+    if (!o.activeSelf()) return;
+    if (auto* layout = o.GetComponent<LayoutGroup>(); layout && layout->enabled())
+        layout->Rebuild();
+    for (auto& child : o.children()) LayoutWalk(*child);
+}
+
+DrawCommand SpriteCommand(const std::string& sprite) {
+    DrawCommand d;
+    d.sprite = sprite;
+    return d;
+}
+
+Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+void DrawWalk(Object& o, float alpha, std::vector<DrawCommand>& out) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    if (auto* group = o.GetComponent<CanvasGroup>()) alpha *= group->alpha;
+    if (alpha <= 0.001f) return;
+    Rect rect = o.WorldRect();
+    const Shadow* shadow = o.GetComponent<Shadow>();
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (auto* image = dynamic_cast<Image*>(c.get())) {
+            Rect r = rect;
+            if (image->type == Image::Type::Filled) r.w *= std::clamp(image->fillAmount, 0.f, 1.f);
+            if (shadow) {
+                DrawCommand s = SpriteCommand(image->sprite);
+                s.color = Faded(shadow->effectColor, alpha * image->color.a);
+                s.rect = {r.x + shadow->offset.x, r.y + shadow->offset.y, r.w, r.h};
+                s.rotation = o.rotation;
+                out.push_back(std::move(s));
+            }
+            DrawCommand d = SpriteCommand(image->sprite);
+            d.color = Faded(image->color, alpha);
+            d.rect = r;
+            d.rotation = o.rotation;
+            out.push_back(std::move(d));
+        } else if (auto* raw = dynamic_cast<RawImage*>(c.get())) {
+            DrawCommand d = SpriteCommand(raw->texture);
+            d.color = Faded(raw->color, alpha);
+            d.rect = rect;
+            d.rotation = o.rotation;
+            out.push_back(std::move(d));
+        } else if (auto* label = dynamic_cast<Label*>(c.get())) {
+            if (label->text.empty()) continue;
+            const auto& lines = label->lines();
+            Vec3 s = o.lossyScale();
+            FontStyle style = label->style;
+            style.size *= std::abs(s.y);
+            float lineHeight = style.size * 1.25f;
+            float top = rect.y + rect.h / 2 - lineHeight * lines.size() / 2;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                DrawCommand d;
+                d.kind = DrawCommand::Kind::Text;
+                d.text = label->text.substr(lines[i].start, lines[i].length);
+                d.style = style;
+                d.align = label->align;
+                d.rect = {rect.x, top + lineHeight * i, rect.w, lineHeight};
+                d.rotation = o.rotation;
+                if (auto* outline = o.GetComponent<Outline>()) {
+                    DrawCommand sh = d;
+                    sh.color = Faded(outline->effectColor, alpha);
+                    sh.rect.x += outline->distance;
+                    sh.rect.y += outline->distance;
+                    out.push_back(sh);
+                }
+                if (shadow) {
+                    DrawCommand sh = d;
+                    sh.color = Faded(shadow->effectColor, alpha);
+                    sh.rect.x += shadow->offset.x;
+                    sh.rect.y += shadow->offset.y;
+                    out.push_back(sh);
+                }
+                d.color = Faded(label->color, alpha);
+                out.push_back(std::move(d));
+            }
+        }
+    }
+    for (auto& child : o.children()) DrawWalk(*child, alpha, out);
+}
+}  // namespace
+
+bool World::Draw(Canvas& target) {
+    for (auto& root : roots_) LayoutWalk(*root);
+    std::vector<DrawCommand> commands;
+    commands.reserve(lastDraw_->size() + 16);
+    for (auto& root : roots_) DrawWalk(*root, 1, commands);
+    if (commands == *lastDraw_ && !forceRedraw_) return false;
+    forceRedraw_ = false;
+    Replay(commands, target, backgroundTop, backgroundBottom);
+    *lastDraw_ = std::move(commands);
+    return true;
+}
+
+void Replay(const std::vector<DrawCommand>& commands, Canvas& canvas, Color top, Color bottom) {
+    canvas.Clear(top, bottom);
+    for (const auto& d : commands) {
+        switch (d.kind) {
+            case DrawCommand::Kind::Sprite:
+                canvas.DrawSprite(d.sprite, d.rect, d.color, d.rotation);
+                break;
+            case DrawCommand::Kind::Text:
+                canvas.DrawText(d.text, d.style, d.color, d.rect, d.align, d.rotation);
+                break;
+            case DrawCommand::Kind::Line:
+                canvas.DrawLine(d.from, d.to, d.width, d.color);
+                break;
+        }
+    }
+}
+
+}  // namespace engine

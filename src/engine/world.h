@@ -1,0 +1,234 @@
+#pragma once
+// The world: the live scene, its services and the frame loop.
+//
+// One frame, in order:
+//   1. input events and pointer routing
+//   2. fixed physics steps (0.02 s of game time each) with trigger enter/leave
+//   3. pending first runs, in hierarchy order (parents before children)
+//   4. per-frame steps (Update)
+//   5. due timed sequences
+//   6. due timed calls
+//   7. animation advance and its events
+//   8. layout and draw
+//   9. end-of-frame resumptions
+//  10. deferred destroys
+//  11. a requested scene load
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/behaviour.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/platform.h"
+#include "engine/render.h"
+#include "engine/store.h"
+
+namespace engine {
+
+struct DrawCommand;
+
+// The progress of an asynchronous scene load.
+struct AsyncLoad {
+    std::string scene;
+    bool done = false;
+    float progress = 0;
+};
+
+class World {
+  public:
+    // Services default to in-memory, recording versions; the app replaces them.
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- services ---
+    KeyValueStore& store() { return *store_; }
+    void SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+    AudioSink& audio() { return *audio_; }
+    void SetAudio(AudioSink* audio) { audio_ = audio ? audio : &recordingAudio_; }
+    RecordingAudio& recordingAudio() { return recordingAudio_; }
+    Platform& platform() { return *platform_; }
+    void SetPlatform(Platform* platform) { platform_ = platform ? platform : &recordingPlatform_; }
+    RecordingPlatform& recordingPlatform() { return recordingPlatform_; }
+    TextMeasurer& measurer() { return *measurer_; }
+    void SetMeasurer(TextMeasurer* m) { measurer_ = m ? m : &approximateMeasurer_; }
+    const InputState& input() const { return input_; }
+    InputState& mutableInput() { return input_; }
+
+    // --- time ---
+    float timeScale = 1;
+    float deltaTime() const { return deltaTime_; }          // game seconds of this frame
+    float realDeltaTime() const { return realDeltaTime_; }  // real seconds of this frame
+    double time() const { return gameTime_; }
+    double realTime() const { return realTime_; }
+    long frameCount() const { return frame_; }
+
+    // --- objects ---
+    // A new shown object under `parent` (null: a root of the scene).
+    Object& CreateObject(std::string name, Object* parent = nullptr);
+    // Copies `original`, its children and their components under `parent`, at `position` (world)
+    // when given; references inside the copied tree point to the copies. Created/Shown run at once.
+    Object& Clone(const Object& original, Object* parent, const Vec3* position = nullptr);
+    // Deferred to the end of the frame.
+    void Destroy(Object& object);
+    const std::vector<std::shared_ptr<Object>>& roots() const { return roots_; }
+
+    // First shown object with this tag, or null.
+    Object* FindWithTag(std::string_view tag) const;
+    std::vector<Object*> FindAllWithTag(std::string_view tag) const;
+    // First shown object with a component of type T (in hierarchy order).
+    template <class T>
+    T* FindObjectOfType() const {
+        for (auto& root : roots_)
+            if (auto* t = root->GetComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    Object* FindByName(std::string_view name) const;
+
+    // While a build scope is open, showing objects and adding components run no lifecycle
+    // handlers; closing the scope runs Created/Shown for everything shown, in hierarchy order.
+    // Scene builders use it so authored fields are set before the behaviours wake.
+    class BuildScope {
+      public:
+        explicit BuildScope(World& world);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+      private:
+        World& world_;
+    };
+
+    // --- scenes ---
+    using SceneBuilder = std::function<void(World&)>;
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasScene(std::string_view name) const;
+    // Replaces the scene at the end of this frame; objects marked dontDestroyOnLoad stay.
+    void LoadScene(std::string_view name);
+    // Like LoadScene, but over a few frames; the handle's done flag is set once it is applied.
+    std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name);
+    // Builds a scene at once (start-up and tests).
+    void LoadSceneNow(std::string_view name);
+    const std::string& sceneName() const { return sceneName_; }
+
+    // --- frames ---
+    // Runs one frame of `realSeconds` real time with the given pointer events.
+    void Step(float realSeconds, const std::vector<InputEvent>& events = {});
+    // Steps `count` frames of 1/60 s.
+    void StepFrames(int count);
+    // Steps 1/60 s frames until `seconds` of game time have passed.
+    void StepSeconds(float seconds);
+    // Draws the current scene into `canvas`, or keeps the last picture when nothing changed.
+    // Returns false when the frame was identical to the previous one and nothing was drawn.
+    bool Draw(Canvas& canvas);
+    // Set by the app: the frame's draw phase draws into it.
+    Canvas* canvas = nullptr;
+    bool drewThisFrame() const { return drewThisFrame_; }
+    void ForceRedraw() { forceRedraw_ = true; }
+    Color backgroundTop = Color::Bytes(18, 70, 82);
+    Color backgroundBottom = Color::Bytes(10, 34, 52);
+
+    // The object a press began on (for tests and the built-in player).
+    Object* pressedObject() const { return pressed_.get(); }
+    // The topmost shown object under `point` that takes pointer hits, or null.
+    Object* HitTest(Vec2 point) const;
+
+    static constexpr float kFixedStep = 0.02f;
+    Vec2 gravity{0, 2000};  // canvas units per second squared, downwards
+
+  private:
+    friend class Object;
+    friend class Behaviour;
+    friend class BuildScope;
+
+    struct RunningSequence {
+        Behaviour* owner;
+        Sequence::Handle handle;
+        WaitKind kind = WaitKind::None;
+        double due = 0;
+        long frame = 0;
+        bool running = false;
+        bool cancelled = false;
+    };
+    struct TimedCall {
+        Behaviour* owner;
+        std::string name;
+        double due;
+        std::function<void()> method;
+        bool cancelled = false;
+    };
+
+    // lifecycle
+    void RefreshActivation(Object& object);
+    void RunHidden(Behaviour& b);
+    void OnComponentAdded(Object& object, Component& component);
+    void StartSequence(Behaviour& owner, Sequence sequence);
+    void ResumeSequence(RunningSequence& seq);
+    void StopSequences(Behaviour& owner);
+    void CancelTimedCalls(Behaviour& owner);
+    void Invoke(Behaviour& owner, std::string name, float delay, std::function<void()> method);
+    bool IsInvoking(const Behaviour& owner, std::string_view name) const;
+    void CancelInvoke(const Behaviour& owner, std::string_view name);
+
+    // frame phases
+    void RoutePointer(const std::vector<InputEvent>& events);
+    void PhysicsSteps();
+    void RunFirstRuns();
+    void RunUpdates();
+    void RunDueSequences(bool endOfFrame);
+    void RunDueTimedCalls();
+    void AdvanceAnimations();
+    void FlushDestroys();
+    void ApplySceneLoad();
+    void CollectBehaviours(std::vector<Behaviour*>& out) const;
+
+    void IndexTag(Object& object, const std::string& oldTag);
+    void DetachFromParent(Object& object, std::shared_ptr<Object>& holder);
+    void DestroyNow(Object& object);
+    std::shared_ptr<Object> CloneTree(const Object& original, CloneMap& map);
+    void SendPointer(Object* target, void (Behaviour::*event)());
+
+    std::vector<std::shared_ptr<Object>> roots_;
+    std::unordered_map<std::string, std::vector<Object*>> tags_;
+    std::vector<ObjectRef> destroyQueue_;
+    std::vector<std::unique_ptr<RunningSequence>> sequences_;
+    std::vector<TimedCall> timedCalls_;
+    std::vector<long> invokeFrames_;  // frame each timed call was made in, parallel to timedCalls_
+    std::map<std::string, SceneBuilder, std::less<>> scenes_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    std::shared_ptr<AsyncLoad> pendingAsync_;
+    int asyncFramesLeft_ = 0;
+    int buildDepth_ = 0;
+
+    double gameTime_ = 0, realTime_ = 0, physicsTime_ = 0;
+    float deltaTime_ = 0, realDeltaTime_ = 0;
+    long frame_ = 0;
+
+    InputState input_;
+    ObjectRef pressed_;
+    ObjectRef hovered_;
+    std::map<int, Vec2> touches_;
+    std::map<int, Vec2> lastTouch_;
+    int primaryTouch_ = -1;
+    bool drewThisFrame_ = false;
+    bool forceRedraw_ = false;
+
+    std::unique_ptr<KeyValueStore> store_;
+    RecordingAudio recordingAudio_;
+    AudioSink* audio_;
+    RecordingPlatform recordingPlatform_;
+    Platform* platform_;
+    ApproximateMeasurer approximateMeasurer_;
+    TextMeasurer* measurer_;
+    std::vector<std::pair<ObjectRef, ObjectRef>> triggerPairs_;
+    std::unique_ptr<std::vector<DrawCommand>> lastDraw_;
+};
+
+}  // namespace engine
