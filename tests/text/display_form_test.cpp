@@ -62,6 +62,9 @@ const Case kCases[] = {
      u"\uFEAA\uFEE4\u064E\u0651\uFEA4\u064E\uFEE3\u064F"},
     {"DaggerAlef", u"\u0647\u0670\u0630\u0627", kDefault, u"\uFE8D\uFEAC\uFEEB\u0670"},
     {"MarkBetweenLamAndAlefKeepsLigature", u"\u0644\u064E\u0627", kDefault, u"\uFEFB\u064E"},
+    {"TwoMarksBetweenLamAndAlefKeepOrder", u"\u0628\u0644\u0651\u064E\u0627", kDefault,
+     u"\uFEFC\u0651\u064E\uFE91"},
+    {"MarkWithoutBase", u"\u064E", kDefault, u"\u064E"},
     // Without tashkeel the marks go and the joining is as if they had never been there.
     {"FathaRemoved", u"\u0643\u064E\u062A\u064E\u0628\u064E", kNoTashkeel, u"\uFE90\uFE98\uFEDB"},
     {"ShaddaRemoved", u"\u0645\u064F\u062D\u064E\u0645\u064E\u0651\u062F", kNoTashkeel,
