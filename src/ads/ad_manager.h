@@ -1,0 +1,75 @@
+#pragma once
+// The one ad manager: banner, interstitial and rewarded advert, and the advert-now rule.
+#include <memory>
+#include <string>
+
+#include "ads/advertising_client.h"
+#include "engine/behaviour.h"
+
+namespace economy {
+class pointsManager;
+}
+
+namespace ads {
+
+class AdManager final : public engine::Cloneable<AdManager, engine::Behaviour> {
+  public:
+    static engine::Ref<AdManager> instance;
+    static bool PlayerNeedHelp;  // the advert being shown was asked for coins
+
+    // The client every ad manager uses; set by the app (or a test) before the scene is built.
+    static AdvertisingClient* client;
+
+    std::string idApp, idBanner, idInterstitial, idReward;
+    bool InterstitielLoaded = false;
+    bool RewardLoaded = false;
+    bool RewardRewarded = false;
+    bool RewardClosed = false;
+    engine::Ref<economy::pointsManager> pointsManager;
+
+    static constexpr float kRetrySeconds = 60;
+    static constexpr const char* kKeyword = "word game";
+
+    void Created() override;
+    void FirstRun() override;
+    void Update() override;
+
+    void RequestBannerAd();
+    void DestroyBannerAd();
+    void ShowInterstitialAd();
+    void ShowRewardedAd();
+    // Rewarded if loaded, else interstitial if loaded, else nothing. True if one was shown.
+    bool ShowAdvertNow();
+    void RequestInterstitialAd();
+    void RequestAndLoadRewardedAd();
+    void DestroyInterstitialAd();
+    AdRequest CreateAdRequest() const;
+    AdRequest AdRequestBuild() const { return {}; }
+
+    // Event handlers.
+    void OnInterstitialLoaded();
+    void OnInterstitialFailedToLoad();
+    void OnInterstitialOpening();
+    void OnInterstitialClosed();
+    void OnAdLoadedEvent();
+    void OnAdFailedToLoadEvent();
+    void OnAdOpeningEvent();
+    void OnAdFailedToShowEvent();
+    void OnAdClosedEvent();
+    void OnUserEarnedRewardEvent();
+
+    float secondsToRetry() const { return ads_; }
+    bool hasBanner() const { return adBanner_ != nullptr; }
+
+    AdManager() = default;
+    AdManager(const AdManager& other);  // a copy owns no adverts
+
+  private:
+    void PayRegisteredPanel();
+    std::shared_ptr<BannerView> adBanner_;
+    std::shared_ptr<InterstitialAd> adInterstitial_;
+    std::shared_ptr<RewardedAd> rewardedAd_;
+    float ads_ = 0;
+};
+
+}  // namespace ads

@@ -1,0 +1,19 @@
+#pragma once
+// The game's clips, synthesised: short and soft.
+#include "engine/audio.h"
+
+namespace shell::sounds {
+
+using engine::SoundClip;
+using Wave = engine::SoundClip::Wave;
+
+inline const SoundClip kTileClick{"click", 880, 660, 0.05f, 0.25f, Wave::Triangle};
+inline const SoundClip kWordChime{"chime", 1046, 1568, 0.25f, 0.3f, Wave::Sine};
+inline const SoundClip kScoreTick{"score", 1318, 0, 0.04f, 0.2f, Wave::Sine};
+inline const SoundClip kLevelStart{"level", 523, 784, 0.35f, 0.3f, Wave::Triangle};
+inline const SoundClip kStar{"star", 1568, 2093, 0.2f, 0.25f, Wave::Sine};
+inline const SoundClip kCoin{"coin", 1976, 2637, 0.12f, 0.25f, Wave::Square};
+inline const SoundClip kButton{"button", 660, 0, 0.04f, 0.2f, Wave::Triangle};
+inline const SoundClip kDeal{"deal", 740, 0, 0.03f, 0.15f, Wave::Triangle};
+
+}  // namespace shell::sounds
