@@ -1,0 +1,108 @@
+#pragma once
+// What every content loader shares: problem reports, the loaded-or-not result, and strict JSON
+// reading that reports missing, mistyped and unknown fields instead of guessing.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace content {
+
+// One thing wrong with a content file. Level and other indexes are positions in the file's arrays
+// (counting from 0), so they match the tile indexes that word paths use.
+struct Problem {
+    std::string file;
+    int level = -1;  // -1: the whole file
+    std::string reason;
+    std::string levelId;  // empty when the level's id is unknown or unreadable
+};
+
+template <class T>
+struct Loaded {
+    std::optional<T> content;  // only set when the file is clean
+    std::vector<Problem> problems;
+    bool ok() const { return content.has_value() && problems.empty(); }
+};
+
+// "content/game1.json: level 3 (g1-004): word 2 \"كتاب\": ..." or "content/game1.json: ..."
+std::string Describe(const Problem& problem);
+
+// Collects problems for one file; the current level is stamped on each problem added.
+class ProblemList {
+  public:
+    explicit ProblemList(std::string file) : file_(std::move(file)) {}
+
+    void SetLevel(int index, std::string id = {});
+    void Add(std::string reason);
+    std::size_t size() const { return problems_.size(); }
+    const std::string& file() const { return file_; }
+    std::vector<Problem> Take() { return std::move(problems_); }
+
+  private:
+    std::string file_;
+    int level_ = -1;
+    std::string levelId_;
+    std::vector<Problem> problems_;
+};
+
+// Reads the whole file as bytes; on failure adds a problem and returns nullopt.
+std::optional<std::string> ReadContentFile(const std::filesystem::path& file,
+                                           ProblemList& problems);
+
+// The offset of the first byte that does not start a well-formed UTF-8 sequence, or nullopt when
+// the whole text is well-formed.
+std::optional<std::size_t> FirstBadUtf8Byte(std::string_view bytes);
+
+// Checks the raw bytes are UTF-8, then parses them. Duplicate keys are reported too, since the
+// parser would otherwise keep the last one silently. Returns nullopt after adding a problem.
+std::optional<nlohmann::json> ParseContentJson(std::string_view bytes, ProblemList& problems);
+
+// "string", "number", "array", ... for messages.
+std::string JsonTypeName(const nlohmann::json& value);
+
+// Number of code points in UTF-16 text.
+std::size_t CodePointCount(std::u16string_view text);
+
+// Quotes UTF-16 text as UTF-8 for a message.
+std::string Quote(std::u16string_view text);
+std::string Quote(std::string_view text);
+
+enum class Presence { kRequired, kOptional };
+
+// Reads one JSON object field by field. Every problem names `where` ("tile 3", "word 1", or ""
+// for the object itself). Call ReportUnknownFields() after the last read so typos surface.
+class StrictObject {
+  public:
+    StrictObject(const nlohmann::json& value, std::string where, ProblemList& problems);
+
+    // False when the value is not an object (already reported); reads then return nullopt.
+    bool valid() const { return object_ != nullptr; }
+
+    std::optional<std::string> String(std::string_view key, Presence presence);
+    // A string converted to UTF-16.
+    std::optional<std::u16string> Text(std::string_view key, Presence presence);
+    std::optional<double> Number(std::string_view key, Presence presence);
+    std::optional<std::int64_t> Integer(std::string_view key, Presence presence);
+    const nlohmann::json* Array(std::string_view key, Presence presence);
+    const nlohmann::json* Object(std::string_view key, Presence presence);
+
+    void ReportUnknownFields();
+
+    // "tile 3: " or "" to put before a reason.
+    std::string Prefix() const;
+
+  private:
+    const nlohmann::json* Field(std::string_view key, Presence presence);
+    void WrongType(std::string_view key, std::string_view expected, const nlohmann::json& got);
+
+    const nlohmann::json* object_ = nullptr;
+    std::string where_;
+    ProblemList& problems_;
+    std::vector<std::string> read_;
+};
+
+}  // namespace content

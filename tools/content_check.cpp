@@ -1,0 +1,70 @@
+// Checks level content files and prints every problem, one per line.
+//   content_check [FILES...]   (no files: the game's own content folder)
+// Exit status: 0 clean, 1 problems found, 2 bad usage.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "content/game1_content.h"
+
+namespace {
+
+enum class Game { kUnknown, kGame1 };
+
+// The file name says which game's rules apply, as in the content folder.
+Game GameOf(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    if (name.rfind("game1", 0) == 0 && file.extension() == ".json") return Game::kGame1;
+    return Game::kUnknown;
+}
+
+void Usage(std::ostream& out) {
+    out << "usage: content_check [FILES...]\n"
+           "Checks game content files (game1*.json); with no files, checks "
+        << BEXANI_CONTENT_DIR << "/game1.json.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::filesystem::path> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            Usage(std::cout);
+            return 0;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            std::cerr << "content_check: unknown option " << arg << "\n";
+            Usage(std::cerr);
+            return 2;
+        }
+        files.emplace_back(arg);
+    }
+    if (files.empty()) files.push_back(std::filesystem::path(BEXANI_CONTENT_DIR) / "game1.json");
+
+    for (const auto& file : files) {
+        if (GameOf(file) == Game::kUnknown) {
+            std::cerr << "content_check: cannot tell which game " << file.string()
+                      << " is for (expected a name like game1.json)\n";
+            return 2;
+        }
+    }
+
+    std::size_t problemCount = 0;
+    std::size_t levelCount = 0;
+    for (const auto& file : files) {
+        const auto loaded = content::LoadGame1(file);
+        for (const auto& problem : loaded.problems) std::cout << content::Describe(problem) << "\n";
+        problemCount += loaded.problems.size();
+        if (loaded.ok()) levelCount += loaded.content->levels.size();
+    }
+    if (problemCount > 0) {
+        std::cout << problemCount << (problemCount == 1 ? " problem" : " problems") << "\n";
+        return 1;
+    }
+    std::cout << "content ok: " << levelCount << " levels\n";
+    return 0;
+}
