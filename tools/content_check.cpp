@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         if (loaded.ok()) levelCount += loaded.content->levels.size();
     }
     if (problemCount > 0) {
-        std::cout << problemCount << (problemCount == 1 ? " problem" : " problems") << "\n";
+        std::cerr << problemCount << (problemCount == 1 ? " problem" : " problems") << "\n";
         return 1;
     }
     std::cout << "content ok: " << levelCount << " levels\n";
