@@ -2,15 +2,18 @@
 // The one ad manager: banner, interstitial and rewarded advert, and the advert-now rule.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ads/advertising_client.h"
 #include "engine/behaviour.h"
 
-namespace economy {
-class pointsManager;
-}
-
 namespace ads {
+
+// What pays the coins of an advert asked for coins (the reward-coins panel).
+class CoinPayee : public engine::Behaviour {
+  public:
+    virtual void AddPointsNow() = 0;
+};
 
 class AdManager final : public engine::Cloneable<AdManager, engine::Behaviour> {
   public:
@@ -25,7 +28,7 @@ class AdManager final : public engine::Cloneable<AdManager, engine::Behaviour> {
     bool RewardLoaded = false;
     bool RewardRewarded = false;
     bool RewardClosed = false;
-    engine::Ref<economy::pointsManager> pointsManager;
+    engine::Ref<CoinPayee> pointsManager;  // the reward-coins panel registered last
 
     static constexpr float kRetrySeconds = 60;
     static constexpr const char* kKeyword = "word game";
@@ -69,6 +72,8 @@ class AdManager final : public engine::Cloneable<AdManager, engine::Behaviour> {
     std::shared_ptr<BannerView> adBanner_;
     std::shared_ptr<InterstitialAd> adInterstitial_;
     std::shared_ptr<RewardedAd> rewardedAd_;
+    // Replaced adverts live until the next frame: their events may still be on the stack.
+    std::vector<std::shared_ptr<void>> retired_;
     float ads_ = 0;
 };
 

@@ -50,10 +50,10 @@ class AdvertisingClient {
   public:
     virtual ~AdvertisingClient() = default;
     virtual AdSize AnchoredAdaptivePortraitSize(int width) = 0;
-    virtual std::unique_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size,
+    virtual std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size,
                                                      AdPosition position) = 0;
-    virtual std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) = 0;
-    virtual std::unique_ptr<RewardedAd> CreateRewarded(const std::string& adUnitId) = 0;
+    virtual std::shared_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) = 0;
+    virtual std::shared_ptr<RewardedAd> CreateRewarded(const std::string& adUnitId) = 0;
 };
 
 }  // namespace ads

@@ -59,6 +59,17 @@ std::size_t Object::SiblingIndex() const {
     return 0;
 }
 
+void Object::SetAsLastSibling() {
+    auto& list = parent_ ? parent_->children_ : world_.roots_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() != this) continue;
+        auto self = std::move(*it);
+        list.erase(it);
+        list.push_back(std::move(self));
+        return;
+    }
+}
+
 Vec3 Object::lossyScale() const {
     Vec3 s = localScale;
     for (const Object* p = parent_; p; p = p->parent_)

@@ -118,6 +118,8 @@ class Object : public std::enable_shared_from_this<Object> {
     // Moves under `parent` (null: a root), keeping the local transform.
     void SetParent(Object* parent);
     std::size_t SiblingIndex() const;
+    // Moves to the end of its siblings: drawn above them and hit first.
+    void SetAsLastSibling();
 
     // Transform. Positions are in canvas units; a child's position is scaled by its parents'.
     Vec3 localPosition{};

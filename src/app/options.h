@@ -1,0 +1,24 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    std::optional<std::filesystem::path> dataDir;
+    std::filesystem::path contentDir;
+    bool headless = false;
+    long frames = -1;  // -1: until quit
+    std::optional<std::filesystem::path> screenshot;
+    int autoplay = 0;  // general levels for the built-in player to play
+    std::string adSettings;
+};
+
+// Parses argv; on an unknown option or a bad value returns nullopt with a one-line `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+
+extern const char* const kUsage;
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#pragma once
+// Small builders for the look shared by every screen: panels, buttons, labels.
+#include <functional>
+#include <string>
+
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace scenes {
+
+namespace palette {
+inline constexpr engine::Color kGold = engine::Color::Bytes(244, 183, 64);
+inline constexpr engine::Color kGoldDark = engine::Color::Bytes(196, 132, 32);
+inline constexpr engine::Color kCard = engine::Color::Bytes(250, 246, 236);
+inline constexpr engine::Color kInk = engine::Color::Bytes(32, 40, 56);
+inline constexpr engine::Color kTeal = engine::Color::Bytes(28, 110, 120);
+inline constexpr engine::Color kTealLight = engine::Color::Bytes(56, 150, 158);
+inline constexpr engine::Color kShade = engine::Color::Bytes(6, 20, 30, 170);
+inline constexpr engine::Color kText = engine::Color::Bytes(246, 244, 236);
+}  // namespace palette
+
+// A plain object at `position` (relative to the parent) with a rectangle.
+engine::Object& Node(engine::World& world, engine::Object* parent, std::string name,
+                     engine::Vec2 position, engine::Vec2 size);
+// A sprite-drawn panel.
+engine::Object& Panel(engine::World& world, engine::Object* parent, std::string name,
+                      engine::Vec2 position, engine::Vec2 size, engine::Color color,
+                      std::string sprite = "panel");
+// A label; Arabic `text` is turned into its display form.
+engine::Label& Text(engine::World& world, engine::Object* parent, std::string name,
+                    engine::Vec2 position, engine::Vec2 size, std::u16string text, float fontSize,
+                    engine::Color color, bool bold = false, bool display = false);
+// A rounded button with a label; `onClick` runs on a tap.
+engine::Button& MakeButton(engine::World& world, engine::Object* parent, std::string name,
+                           engine::Vec2 position, engine::Vec2 size, std::u16string label,
+                           engine::Color color, std::function<void()> onClick, float fontSize = 60);
+
+// Pressed look for buttons: darkens a pressed button, greys a disabled one, every frame.
+class ButtonLook final : public engine::Cloneable<ButtonLook, engine::Behaviour> {
+  public:
+    engine::Color normal = palette::kGold;
+    void Update() override;
+};
+
+}  // namespace scenes

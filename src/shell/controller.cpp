@@ -1,0 +1,141 @@
+#include "shell/controller.h"
+
+#include "ads/ad_manager.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "shell/links.h"
+
+namespace shell {
+
+engine::Ref<Controller> Controller::Instance;
+int Controller::score = 0;
+int Controller::GameNumber = 0;
+bool Controller::sound = true;
+bool Controller::vibration = true;
+bool Controller::music = true;
+int Controller::GameActive = 0;
+int Controller::IndexLevelInGame1 = 0;
+int Controller::IndexLevelInGame2 = 0;
+int Controller::IndexLevelInGame3 = 0;
+int Controller::IndexLevelGenerale = 0;
+int Controller::indexSetting = 0;
+int Controller::firstTime = 0;
+int Controller::First_Score = 0;
+const std::string Controller::IndexLevelGenerale_Playerbref_Name = "ARABARA";
+const std::string Controller::IndexLevelInGame1_Playerbref_Name = "ARABA1";
+const std::string Controller::IndexLevelInGame2_Playerbref_Name = "ARABA2";
+const std::string Controller::IndexLevelInGame3_Playerbref_Name = "ARABA4";
+const std::string Controller::Score_Playerbref_Name = "SCORA";
+const std::string Controller::First_Time_in_begen_Playerbref_Name = "ONETIME";
+const std::string Controller::First_Score_Playerbref_Name = "FORSA";
+std::string Controller::TypeHelp;
+
+void Controller::ResetStatics() {
+    Instance.reset();
+    score = GameNumber = GameActive = 0;
+    IndexLevelInGame1 = IndexLevelInGame2 = IndexLevelInGame3 = IndexLevelGenerale = 0;
+    indexSetting = firstTime = First_Score = 0;
+    sound = vibration = music = true;
+}
+
+void Controller::Created() {
+    if (!Instance) {
+        Instance = this;
+    } else {
+        // A second controller (the scene that holds it loaded again) removes itself.
+        world().Destroy(object());
+    }
+    object().dontDestroyOnLoad = true;
+    if (auto* menu = MenuPanel.get()) menu->SetActive(true);
+    for (auto* panel : {AllPanel.get(), Game1.get(), Game2.get(), Game3.get()})
+        if (panel) panel->SetActive(false);
+}
+
+void Controller::FirstRun() {
+    LoadProgress(world().store());
+    BuildSchedule();
+}
+
+void Controller::LoadProgress(engine::KeyValueStore& store) {
+    IndexLevelGenerale = store.GetInt(IndexLevelGenerale_Playerbref_Name);
+    IndexLevelInGame1 = store.GetInt(IndexLevelInGame1_Playerbref_Name);
+    IndexLevelInGame2 = store.GetInt(IndexLevelInGame2_Playerbref_Name);
+    IndexLevelInGame3 = store.GetInt(IndexLevelInGame3_Playerbref_Name);
+    firstTime = store.GetInt(First_Time_in_begen_Playerbref_Name);
+    score = store.GetInt(Score_Playerbref_Name);
+    First_Score = store.GetInt(First_Score_Playerbref_Name);
+    music = true;
+    GameNumber = 0;
+    sound = true;
+    vibration = true;
+}
+
+void Controller::BuildSchedule() {
+    zz = 1;
+    for (auto& entry : Games) {
+        entry = zz;
+        zz = zz % 3 + 1;
+    }
+    for (int kind : Games) {
+        if (kind == 1) ++HowMatch1InGames;
+        if (kind == 2) ++HowMatch2InGames;
+        if (kind == 3) ++HowMatch3InGames;
+    }
+}
+
+int Controller::KindAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(Games.size())) return 0;
+    return Games[index];
+}
+
+void Controller::Update() { ActiveGame = GameActive; }
+
+void Controller::Play() {
+    int k = KindAt(IndexLevelGenerale);
+    if (k < 1 || k > 3) {
+        // Past the last general level (or a damaged index): stay on the menu.
+        engine::Log("Play: no level " + std::to_string(IndexLevelGenerale) + " in a schedule of " +
+                    std::to_string(Games.size()) + " levels; staying on the menu");
+        return;
+    }
+    if (auto* menu = MenuPanel.get()) menu->SetActive(false);
+    if (auto* all = AllPanel.get()) all->SetActive(true);
+    engine::Object* panels[] = {Game1.get(), Game2.get(), Game3.get()};
+    for (int i = 0; i < 3; ++i)
+        if (panels[i] && i + 1 != k) panels[i]->SetActive(false);
+    if (panels[k - 1]) panels[k - 1]->SetActive(true);
+    if (auto* ads = ads::AdManager::instance.get()) ads->RequestBannerAd();
+}
+
+void Controller::ReturnToMenu() {
+    for (auto* panel : {Game1.get(), Game2.get(), Game3.get(), AllPanel.get()})
+        if (panel) panel->SetActive(false);
+    if (auto* menu = MenuPanel.get()) menu->SetActive(true);
+    if (auto* ads = ads::AdManager::instance.get()) {
+        ads->RequestBannerAd();
+        ads->ShowAdvertNow();
+    }
+}
+
+void Controller::Rate() { OpenLink(world().platform(), Links::Current().rate); }
+
+void Controller::More() { OpenLink(world().platform(), Links::Current().more); }
+
+void Controller::Quitt() { world().platform().Quit(); }
+
+void Controller::GainPoint(engine::KeyValueStore& store) {
+    ++score;
+    store.SetInt(Score_Playerbref_Name, score);
+}
+
+void Controller::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(MenuPanel);
+    map.Remap(AllPanel);
+    map.Remap(Game1);
+    map.Remap(Game2);
+    map.Remap(Game3);
+    map.Remap(Levels);
+    map.Remap(Levs);
+}
+
+}  // namespace shell

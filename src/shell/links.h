@@ -1,0 +1,21 @@
+#pragma once
+// Outbound web addresses, kept in one place. Only https addresses are ever opened.
+#include <string>
+
+#include "engine/platform.h"
+
+namespace shell {
+
+struct Links {
+    std::string rate = "https://play.google.com/store/apps/details?id=com.bexani.kalimat";
+    std::string more = "https://play.google.com/store/apps/dev?id=bexani.games";
+    std::string storePage = "https://play.google.com/store/apps/details?id=com.bexani.kalimat";
+    std::string privacy = "https://bexani.games/privacy";
+
+    static Links& Current();
+};
+
+// Opens `url` through the platform if it is an https address; logs and refuses anything else.
+void OpenLink(engine::Platform& platform, const std::string& url);
+
+}  // namespace shell

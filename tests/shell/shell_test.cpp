@@ -1,0 +1,300 @@
+// The game shell: progress loading, the schedule, switching panels and the advert-now rule.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "ads/ad_manager.h"
+#include "ads/simulated_client.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "shell/controller.h"
+
+namespace {
+
+using engine::Object;
+using engine::World;
+using shell::Controller;
+
+// An advertising client that records what the ad manager asks of it.
+struct FakeAds final : ads::AdvertisingClient {
+    struct Banner final : ads::BannerView {
+        FakeAds* owner;
+        bool shown = false, destroyed = false;
+        explicit Banner(FakeAds* o) : owner(o) {}
+        void LoadAd(const ads::AdRequest&) override { shown = !destroyed; }
+        void Hide() override { shown = false; }
+        void Destroy() override {
+            shown = false;
+            destroyed = true;
+            ++owner->bannersDestroyed;
+        }
+    };
+    struct Interstitial final : ads::InterstitialAd {
+        FakeAds* owner;
+        explicit Interstitial(FakeAds* o) : owner(o) {}
+        void LoadAd(const ads::AdRequest&) override {}
+        bool IsLoaded() const override { return owner->interstitialReady; }
+        void Show() override { owner->shown.push_back("interstitial"); }
+        void Destroy() override {}
+    };
+    struct Rewarded final : ads::RewardedAd {
+        FakeAds* owner;
+        explicit Rewarded(FakeAds* o) : owner(o) {}
+        void LoadAd(const ads::AdRequest&) override {}
+        void Show() override { owner->shown.push_back("rewarded"); }
+    };
+    ads::AdSize AnchoredAdaptivePortraitSize(int width) override { return {width, 160}; }
+    std::shared_ptr<ads::BannerView> CreateBanner(const std::string&, ads::AdSize,
+                                                  ads::AdPosition) override {
+        auto b = std::make_shared<Banner>(this);
+        banners.push_back(b);
+        return b;
+    }
+    std::shared_ptr<ads::InterstitialAd> CreateInterstitial(const std::string&) override {
+        return std::make_shared<Interstitial>(this);
+    }
+    std::shared_ptr<ads::RewardedAd> CreateRewarded(const std::string&) override {
+        return std::make_shared<Rewarded>(this);
+    }
+    int BannersOnScreen() const {
+        int n = 0;
+        for (auto& b : banners) n += b->shown;
+        return n;
+    }
+    std::vector<std::shared_ptr<Banner>> banners;
+    std::vector<std::string> shown;
+    int bannersDestroyed = 0;
+    bool interstitialReady = false;
+};
+
+// A small "All": the controller with its menu, container and three game panels, and an ad manager.
+struct Shell {
+    Object* menu;
+    Object* all;
+    Object* games[3];
+    Controller* controller;
+};
+
+Shell BuildShell(World& world, int generalLevels) {
+    Shell s{};
+    World::BuildScope scope(world);
+    Object& root = world.CreateObject("Controller");
+    s.controller = &root.AddComponent<Controller>();
+    s.controller->Games.assign(generalLevels, 9);  // overwritten at start
+    s.menu = &world.CreateObject("MenuPanel", &root);
+    s.all = &world.CreateObject("AllPanel", &root);
+    for (int i = 0; i < 3; ++i)
+        s.games[i] = &world.CreateObject("Game" + std::to_string(i + 1), s.all);
+    s.controller->MenuPanel = s.menu;
+    s.controller->AllPanel = s.all;
+    s.controller->Game1 = s.games[0];
+    s.controller->Game2 = s.games[1];
+    s.controller->Game3 = s.games[2];
+    world.CreateObject("AdManager").AddComponent<ads::AdManager>();
+    return s;
+}
+
+class ShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Controller::ResetStatics();
+        ads::AdManager::instance.reset();
+        ads::AdManager::PlayerNeedHelp = false;
+        ads::AdManager::client = &fakeAds;
+    }
+    void TearDown() override { ads::AdManager::client = nullptr; }
+    FakeAds fakeAds;
+    World world;
+};
+
+TEST_F(ShellTest, StartShowsTheMenuAndLoadsEveryKeyInto) {
+    world.store().SetInt("ARABARA", 7);
+    world.store().SetInt("ARABA1", 3);
+    world.store().SetInt("ARABA2", 4);
+    world.store().SetInt("ARABA4", 2);
+    world.store().SetInt("SCORA", 55);
+    world.store().SetInt("FORSA", 50);
+    world.store().SetInt("ONETIME", 1);
+    Controller::sound = Controller::vibration = false;  // switched off in an earlier run
+    Shell s = BuildShell(world, 9);
+    EXPECT_TRUE(s.menu->activeInHierarchy());
+    EXPECT_FALSE(s.all->activeSelf());
+    world.StepFrames(1);
+    EXPECT_EQ(Controller::IndexLevelGenerale, 7);
+    EXPECT_EQ(Controller::IndexLevelInGame1, 3);
+    EXPECT_EQ(Controller::IndexLevelInGame2, 4);
+    EXPECT_EQ(Controller::IndexLevelInGame3, 2);
+    EXPECT_EQ(Controller::score, 55);
+    EXPECT_EQ(Controller::First_Score, 50);
+    EXPECT_EQ(Controller::firstTime, 1);
+    EXPECT_TRUE(Controller::sound);
+    EXPECT_TRUE(Controller::vibration);
+    EXPECT_TRUE(Controller::music);
+    EXPECT_EQ(s.controller->object().dontDestroyOnLoad, true);
+}
+
+TEST_F(ShellTest, ScheduleOfSevenReadsTheRotationWithItsCounts) {
+    Shell s = BuildShell(world, 7);
+    world.StepFrames(1);
+    EXPECT_EQ(s.controller->Games, (std::vector<int>{1, 2, 3, 1, 2, 3, 1}));
+    EXPECT_EQ(s.controller->HowMatch1InGames, 3);
+    EXPECT_EQ(s.controller->HowMatch2InGames, 2);
+    EXPECT_EQ(s.controller->HowMatch3InGames, 2);
+    EXPECT_EQ(s.controller->zz, 2);
+}
+
+TEST_F(ShellTest, PlayShowsThePanelOfTheCurrentLevelsKind) {
+    struct Case {
+        int level;
+        int shown;
+    } cases[] = {{0, 0}, {4, 1}, {5, 2}, {6, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Controller::ResetStatics();
+        World w;
+        w.store().SetInt("ARABARA", c.level);
+        Shell s = BuildShell(w, 9);
+        w.StepFrames(1);
+        s.controller->Play();
+        EXPECT_FALSE(s.menu->activeSelf());
+        EXPECT_TRUE(s.all->activeSelf());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(s.games[i]->activeInHierarchy(), i == c.shown) << "panel " << i + 1;
+        s.controller->ReturnToMenu();
+        EXPECT_TRUE(s.menu->activeSelf());
+        for (auto* g : s.games) EXPECT_FALSE(g->activeInHierarchy());
+    }
+}
+
+TEST_F(ShellTest, PlayAfterTheLastLevelStaysOnTheMenuWithOneLogLine) {
+    world.store().SetInt("ARABARA", 3);
+    Shell s = BuildShell(world, 3);
+    world.StepFrames(1);
+    engine::RecordingLog log;
+    s.controller->Play();
+    EXPECT_TRUE(s.menu->activeSelf());
+    EXPECT_FALSE(s.all->activeSelf());
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(ShellTest, PlayAndReturnRequestABannerReplacingTheOldOne) {
+    Shell s = BuildShell(world, 3);
+    world.StepFrames(1);  // the ad manager's first run asks for one
+    ASSERT_EQ(fakeAds.banners.size(), 1u);
+    s.controller->Play();
+    s.controller->ReturnToMenu();
+    EXPECT_EQ(fakeAds.banners.size(), 3u);
+    EXPECT_EQ(fakeAds.BannersOnScreen(), 1);
+    EXPECT_TRUE(fakeAds.banners.back()->shown);
+}
+
+TEST_F(ShellTest, ReturnToMenuFollowsTheAdvertNowRule) {
+    struct Case {
+        bool reward, interstitial;
+        std::vector<std::string> shown;
+    } cases[] = {{true, true, {"rewarded"}},
+                 {false, true, {"interstitial"}},
+                 {true, false, {"rewarded"}},
+                 {false, false, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.reward) + std::to_string(c.interstitial));
+        Controller::ResetStatics();
+        ads::AdManager::instance.reset();
+        FakeAds fake;
+        ads::AdManager::client = &fake;
+        World w;
+        Shell s = BuildShell(w, 3);
+        w.StepFrames(1);
+        auto* manager = ads::AdManager::instance.get();
+        ASSERT_NE(manager, nullptr);
+        manager->RewardLoaded = c.reward;
+        manager->InterstitielLoaded = c.interstitial;
+        fake.interstitialReady = c.interstitial;
+        s.controller->Play();
+        s.controller->ReturnToMenu();
+        EXPECT_EQ(fake.shown, c.shown);
+        EXPECT_TRUE(s.menu->activeSelf());
+    }
+    ads::AdManager::client = &fakeAds;
+}
+
+TEST_F(ShellTest, LoadingTheControllersSceneAgainLeavesOneController) {
+    world.RegisterScene("All", [](World& w) { BuildShell(w, 3); });
+    world.LoadSceneNow("All");
+    world.StepFrames(1);
+    Controller* first = Controller::Instance.get();
+    ads::AdManager* firstAds = ads::AdManager::instance.get();
+    world.LoadScene("All");
+    world.StepFrames(2);
+    int controllers = 0;
+    for (auto& root : world.roots())
+        if (root->GetComponent<Controller>()) ++controllers;
+    EXPECT_EQ(controllers, 1);
+    EXPECT_EQ(Controller::Instance.get(), first);
+    EXPECT_EQ(ads::AdManager::instance.get(), firstAds);  // the newcomer is not registered
+}
+
+TEST_F(ShellTest, DamagedProgressFileIsKeptAsideAndTheGameStarts) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("bexani-shell-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream out(dir / "progress.db", std::ios::binary);
+        std::mt19937 random(3);
+        for (int i = 0; i < 8192; ++i) out.put(static_cast<char>(random()));
+    }
+    engine::RecordingLog log;
+    world.SetStore(engine::OpenSqliteStore(dir / "progress.db"));
+    EXPECT_TRUE(log.Contains("damaged"));
+    bool keptAside = false;
+    for (auto& entry : std::filesystem::directory_iterator(dir))
+        keptAside |= entry.path().filename().string().find("progress.db.damaged-") == 0;
+    EXPECT_TRUE(keptAside);
+    Shell s = BuildShell(world, 3);
+    world.StepFrames(1);
+    s.controller->Play();
+    EXPECT_TRUE(s.games[0]->activeInHierarchy());
+    Controller::GainPoint(world.store());
+    auto reopened = engine::OpenSqliteStore(dir / "progress.db");
+    EXPECT_EQ(reopened->GetInt("SCORA"), 1);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ShellTest, SecondAdManagerLeavesTheFirstRegistered) {
+    BuildShell(world, 3);
+    auto* first = ads::AdManager::instance.get();
+    ASSERT_NE(first, nullptr);
+    world.CreateObject("Another").AddComponent<ads::AdManager>();
+    EXPECT_EQ(ads::AdManager::instance.get(), first);
+}
+
+TEST_F(ShellTest, DestroyThenRequestShowsOneNewBanner) {
+    BuildShell(world, 3);
+    world.StepFrames(1);
+    auto* manager = ads::AdManager::instance.get();
+    manager->DestroyBannerAd();
+    EXPECT_EQ(fakeAds.BannersOnScreen(), 0);
+    manager->RequestBannerAd();
+    EXPECT_EQ(fakeAds.BannersOnScreen(), 1);
+    EXPECT_EQ(fakeAds.bannersDestroyed, 2);  // destroyed again, harmlessly, before the new one
+}
+
+TEST(SimulatedAdSettingsTest, ParsesKnownKeysAndRejectsTheRest) {
+    ads::SimulatedAdSettings settings;
+    std::string error;
+    EXPECT_TRUE(settings.Parse("fill=0,latency=2,order=closefirst,reward=1", &error)) << error;
+    EXPECT_EQ(settings.fill, 0);
+    EXPECT_EQ(settings.latency, 2);
+    EXPECT_TRUE(settings.rewardAfterClose);
+    for (const char* bad : {"fill=2", "colour=3", "latency=x", "order=sideways"}) {
+        ads::SimulatedAdSettings s;
+        error.clear();
+        EXPECT_FALSE(s.Parse(bad, &error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+}  // namespace
