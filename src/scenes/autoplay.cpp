@@ -1,0 +1,77 @@
+#include "scenes/autoplay.h"
+
+#include "engine/ui.h"
+#include "shell/controller.h"
+
+namespace scenes {
+
+using engine::Object;
+using shell::Controller;
+
+namespace {
+constexpr long kFramesPerLevel = 60 * 240;  // four minutes of game time is a stuck level
+
+Object* Shown(engine::World& world, std::string_view name) {
+    Object* o = world.FindByName(name);
+    return o && o->activeInHierarchy() ? o : nullptr;
+}
+}  // namespace
+
+void AutoPlayer::Fail(std::string why) {
+    finished_ = true;
+    failed_ = true;
+    message_ = std::move(why);
+}
+
+void AutoPlayer::TapObject(Object& object) {
+    engine::Rect r = object.WorldRect();
+    gestures_.Tap(r.Center());
+    gestures_.Wait(6);
+}
+
+std::vector<engine::InputEvent> AutoPlayer::NextFrame(engine::World& world) {
+    if (finished_) return {};
+    if (!gestures_.idle()) return gestures_.NextFrame();
+
+    if (levelInProgress_ >= 0 && world.frameCount() - levelStartFrame_ > kFramesPerLevel) {
+        Fail("could not finish general level " + std::to_string(levelInProgress_));
+        return {};
+    }
+    const std::string& scene = world.sceneName();
+    if (scene == "Menu") {
+        if (Object* play = Shown(world, "PlayButton")) TapObject(*play);
+        return {};
+    }
+    if (scene == "Stages") {
+        if (Object* enter = Shown(world, "EnterButton")) TapObject(*enter);
+        return {};
+    }
+    if (Object* close = Shown(world, "AdvertClose")) {
+        TapObject(*close);
+        return {};
+    }
+    if (Shown(world, "MenuPanel")) {
+        if (Object* play = Shown(world, "Play")) TapObject(*play);
+        return {};
+    }
+    if (!PlayShownLevel(world)) gestures_.Wait(1);
+    return {};
+}
+
+bool AutoPlayer::PlayShownLevel(engine::World& world) {
+    int level = Controller::IndexLevelGenerale;
+    if (levelInProgress_ != level) {
+        levelInProgress_ = level;
+        levelStartFrame_ = world.frameCount();
+    }
+    for (int kind = 1; kind <= 3; ++kind) {
+        if (Shown(world, "Game" + std::to_string(kind))) {
+            Fail("general level " + std::to_string(level) + " is a kind " + std::to_string(kind) +
+                 " level, which the built-in player cannot play yet");
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace scenes

@@ -1,0 +1,188 @@
+#include "scenes/scenes.h"
+
+#include "ads/ad_manager.h"
+#include "scenes/ui_kit.h"
+#include "shell/controller.h"
+#include "shell/menus.h"
+
+namespace scenes {
+
+using engine::Object;
+using engine::Vec2;
+using engine::World;
+namespace pal = palette;
+
+namespace {
+constexpr float kW = engine::kCanvasWidth;
+constexpr float kH = engine::kCanvasHeight;
+
+Object& FullScreen(World& world, Object* parent, std::string name) {
+    return Node(world, parent, std::move(name), {kW / 2, kH / 2}, {kW, kH});
+}
+
+void Title(World& world, Object* parent, Vec2 at) {
+    Text(world, parent, "Title", at, {960, 220}, u"كلمات", 190, pal::kGold, true, true);
+    Text(world, parent, "Subtitle", {at.x, at.y + 180}, {960, 90}, u"ألغاز الحروف العربية", 60,
+         pal::kText);
+}
+
+// Three tiles with letters, as a picture of the game on the menu.
+void TileRow(World& world, Object* parent, Vec2 at) {
+    // Read right to left: the first letter sits on the right.
+    const char16_t* letters[] = {u"ت", u"ي", u"ب"};
+    for (int i = 0; i < 3; ++i) {
+        Object& tile = Panel(world, parent, "MenuTile" + std::to_string(i),
+                             {at.x + (i - 1) * 200.f, at.y}, {170, 170}, pal::kCard, "tile");
+        tile.rotation = (i - 1) * 6.f;
+        auto& label =
+            Text(world, &tile, "Letter", {0, -6}, {170, 170}, letters[i], 110, pal::kInk, true);
+        label.object().rotation = tile.rotation;
+    }
+}
+}  // namespace
+
+void RegisterScenes(World& world, const GameContent& content) {
+    world.RegisterScene("Menu", [](World& w) { BuildMenu(w); });
+    world.RegisterScene("Stages", [](World& w) { BuildStages(w); });
+    world.RegisterScene("All", [&content](World& w) { BuildAll(w, content); });
+}
+
+void BuildMenu(World& world) {
+    Object& root = Node(world, nullptr, "StartMenu", {0, 0}, {0, 0});
+    auto& begin = root.AddComponent<shell::Begin>();
+    Title(world, &root, {kW / 2, 420});
+    TileRow(world, &root, {kW / 2, 900});
+    engine::Ref<shell::Begin> b(&begin);
+    MakeButton(
+        world, &root, "PlayButton", {kW / 2, 1260}, {560, 170}, u"ابدأ اللعب", pal::kGold,
+        [b] {
+            if (b) b->playing();
+        },
+        72);
+    MakeButton(
+        world, &root, "RateButton", {kW / 2 + 150, 1480}, {260, 130}, u"قيّمنا", pal::kTealLight,
+        [b] {
+            if (b) b->Rate();
+        },
+        52);
+    MakeButton(
+        world, &root, "PrivacyButton", {kW / 2 - 150, 1480}, {260, 130}, u"الخصوصية",
+        pal::kTealLight,
+        [b] {
+            if (b) b->Privacy();
+        },
+        48);
+}
+
+void BuildStages(World& world) {
+    Object& root = Node(world, nullptr, "StagesScreen", {0, 0}, {0, 0});
+    auto& stages = root.AddComponent<shell::StagesMenu>();
+    engine::Ref<shell::StagesMenu> s(&stages);
+    Text(world, &root, "StagesTitle", {kW / 2, 300}, {960, 160}, u"المراحل", 120, pal::kGold, true,
+         true);
+    Object& card = Panel(world, &root, "StagesCard", {kW / 2, 860}, {880, 700}, {1, 1, 1, 0.12f});
+    Text(world, &card, "StagesHint", {0, -200}, {800, 100}, u"مستويات متتالية من ثلاثة ألغاز", 50,
+         pal::kText);
+    Text(world, &card, "Kinds", {0, -60}, {800, 100}, u"اسحب  •  شبكة  •  كوّن", 56, pal::kText,
+         true);
+    // The way on into play: showing this object loads "All".
+    Object& loader = Node(world, &root, "ToGames", {0, 0}, {0, 0});
+    loader.AddComponent<shell::Persistent>();
+    loader.SetActive(false);
+    engine::ObjectRef loaderRef(&loader);
+    MakeButton(
+        world, &card, "EnterButton", {0, 170}, {560, 170}, u"إلى اللعب", pal::kGold,
+        [loaderRef] {
+            if (auto* l = loaderRef.get()) l->SetActive(true);
+        },
+        72);
+    MakeButton(
+        world, &root, "BackButton", {kW / 2 + 170, 1480}, {300, 140}, u"رجوع", pal::kTealLight,
+        [s] {
+            if (s) s->toMenu();
+        },
+        56);
+    MakeButton(
+        world, &root, "QuitButton", {kW / 2 - 170, 1480}, {300, 140}, u"خروج", pal::kTealLight,
+        [s] {
+            if (s) s->Quit();
+        },
+        56);
+}
+
+namespace {
+// Stands in for a game whose panel is not built yet.
+Object& PlaceholderPanel(World& world, Object* parent, std::string name, int kind,
+                         const std::u16string& title) {
+    Object& panel = FullScreen(world, parent, std::move(name));
+    panel.localPosition = {0, 0, 0};
+    auto& placeholder = panel.AddComponent<shell::PlaceholderGame>();
+    placeholder.kind = kind;
+    Object& card = Panel(world, &panel, "Card", {0, -100}, {880, 620}, pal::kCard);
+    Text(world, &card, "Kind", {0, -180}, {800, 140}, title, 96, pal::kTeal, true, true);
+    placeholder.levelLabel = &Text(world, &card, "Level", {0, 0}, {800, 100}, u"", 64, pal::kInk);
+    Text(world, &card, "Soon", {0, 130}, {800, 80}, u"قريبًا", 52, pal::kInk);
+    MakeButton(world, &panel, "BackToMenu", {0, 500}, {440, 150}, u"القائمة", pal::kGold, [] {
+        if (auto* c = shell::Controller::Instance.get()) c->ReturnToMenu();
+    });
+    return panel;
+}
+}  // namespace
+
+void BuildAll(World& world, const GameContent& content) {
+    Object& root = FullScreen(world, nullptr, "Controller");
+    root.localPosition = {kW / 2, kH / 2, 0};
+    auto& controller = root.AddComponent<shell::Controller>();
+    controller.Games.assign(content.generalLevels(), 0);
+    engine::Ref<shell::Controller> c(&controller);
+
+    Object& menu = Node(world, &root, "MenuPanel", {0, 0}, {kW, kH});
+    Title(world, &menu, {0, -560});
+    TileRow(world, &menu, {0, -60});
+    auto& levelLine = Text(world, &menu, "MenuLevel", {0, 170}, {900, 90}, u"", 56, pal::kText);
+    menu.AddComponent<shell::MenuStatus>().label = &levelLine;
+    MakeButton(
+        world, &menu, "Play", {0, 330}, {560, 170}, u"العب", pal::kGold,
+        [c] {
+            if (c) c->Play();
+        },
+        80);
+    MakeButton(
+        world, &menu, "Rate", {330, 560}, {280, 130}, u"قيّمنا", pal::kTealLight,
+        [c] {
+            if (c) c->Rate();
+        },
+        50);
+    MakeButton(
+        world, &menu, "More", {0, 560}, {280, 130}, u"المزيد", pal::kTealLight,
+        [c] {
+            if (c) c->More();
+        },
+        50);
+    MakeButton(
+        world, &menu, "Quit", {-330, 560}, {280, 130}, u"خروج", pal::kTealLight,
+        [c] {
+            if (c) c->Quitt();
+        },
+        50);
+
+    Object& all = Node(world, &root, "AllPanel", {0, 0}, {kW, kH});
+    Object& game1 = PlaceholderPanel(world, &all, "Game1", 1, u"اسحب الحروف");
+    Object& game2 = PlaceholderPanel(world, &all, "Game2", 2, u"الشبكة");
+    Object& game3 = PlaceholderPanel(world, &all, "Game3", 3, u"تكوين الكلمات");
+
+    controller.MenuPanel = &menu;
+    controller.AllPanel = &all;
+    controller.Game1 = &game1;
+    controller.Game2 = &game2;
+    controller.Game3 = &game3;
+
+    Object& adsObject = world.CreateObject("AdManager");
+    auto& adManager = adsObject.AddComponent<ads::AdManager>();
+    adManager.idApp = "sim-app";
+    adManager.idBanner = "sim-banner";
+    adManager.idInterstitial = "sim-interstitial";
+    adManager.idReward = "sim-rewarded";
+}
+
+}  // namespace scenes
