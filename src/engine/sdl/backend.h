@@ -11,6 +11,8 @@
 #include "engine/platform.h"
 #include "engine/render.h"
 
+struct SDL_Window;
+
 namespace engine::sdl {
 
 struct BackendOptions {
@@ -18,10 +20,12 @@ struct BackendOptions {
     int width = 540;        // window (or offscreen) size in pixels, portrait
     int height = 960;
     std::string title = "Bexani";
+    // Where the Noto fonts are (Debian's folder unless a phone packs them elsewhere).
+    std::filesystem::path fontFolder = "/usr/share/fonts/truetype/noto";
 };
 
 class Backend {
-public:
+  public:
     // Returns null and fills `error` with one clear line when it cannot start (for example no
     // display to open a window on: the line then points at --headless).
     static std::unique_ptr<Backend> Create(const BackendOptions& options, std::string* error);
@@ -44,6 +48,15 @@ public:
     virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
     // Converts window pixels to canvas units (letterboxed fit of 1080 x 1920).
     virtual Vec2 WindowToCanvas(float px, float py) const = 0;
+
+    // Names of the clips played so far, in order, whether or not a device is open.
+    virtual const std::vector<std::string>& played() const = 0;
+    // The SDL audio driver in use ("pulseaudio", "dummy", ...); empty when no device opened.
+    virtual std::string audioDriver() const = 0;
+    // Output pixels per canvas unit.
+    virtual float pixelScale() const = 0;
+    // The window, for the app's own calls (title, full screen); null when headless.
+    virtual SDL_Window* window() const = 0;
 };
 
 }  // namespace engine::sdl

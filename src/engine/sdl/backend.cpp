@@ -1,0 +1,378 @@
+#include "engine/sdl/backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "engine/log.h"
+#include "engine/sdl/canvas.h"
+#include "engine/sdl/device.h"
+#include "engine/sdl/fonts.h"
+#include "engine/sdl/mixer_audio.h"
+#include "engine/sdl/png_file.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+class SdlBackend final : public Backend {
+  public:
+    explicit SdlBackend(const BackendOptions& options)
+        : options_(options), platform_([this] { quit_ = true; }) {}
+    ~SdlBackend() override;
+
+    bool Start(std::string* error);
+
+    Canvas& canvas() override { return *canvas_; }
+    TextMeasurer& measurer() override { return *measurer_; }
+    AudioSink& audio() override { return audio_; }
+    Platform& platform() override { return platform_; }
+    void PollEvents(std::vector<InputEvent>& events, InputState& state) override;
+    bool quitRequested() const override { return quit_; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    bool SaveScreenshot(const std::filesystem::path& file) override;
+    Vec2 WindowToCanvas(float px, float py) const override;
+    const std::vector<std::string>& played() const override { return audio_.played(); }
+    std::string audioDriver() const override;
+    float pixelScale() const override { return canvas_->letterbox().scale; }
+    SDL_Window* window() const override { return window_; }
+
+  private:
+    void UpdateLetterbox();
+    void OpenSensor();
+    Vec2 WindowSize() const;
+    Vec2 FingerToCanvas(float x, float y) const {
+        return WindowToCanvas(x * WindowSize().x, y * WindowSize().y);
+    }
+    int FingerId(SDL_FingerID finger);
+    bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    BackendOptions options_;
+    Uint32 subsystems_ = 0;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // headless target
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* frame_ = nullptr;  // windowed: the frame is drawn here, so it can be read back
+    int frameWidth_ = 0, frameHeight_ = 0;
+    std::vector<uint8_t> lastFrame_;  // windowed without render targets: read before present
+    long framesDrawn_ = 0;
+    Vec2 windowToPixels_{1, 1};
+    SDL_Sensor* accelerometer_ = nullptr;
+
+    std::unique_ptr<FontLibrary> fonts_;
+    std::unique_ptr<SdlCanvas> canvas_;
+    std::unique_ptr<FontMeasurer> measurer_;
+    MixerAudio audio_;
+    SdlPlatform platform_;
+    bool quit_ = false;
+
+    bool mouseDown_ = false;
+    Vec2 mouse_;
+    std::map<SDL_FingerID, int> fingerIds_;
+    std::map<int, Vec2> fingers_;      // by our id
+    std::map<int, Vec2> lastTouches_;  // positions at the previous poll
+    int primaryFinger_ = -1;
+    Vec2 pointer_;
+    std::set<SDL_Scancode> held_;
+};
+
+SdlBackend::~SdlBackend() {
+    audio_.Close();
+    measurer_.reset();
+    canvas_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    fonts_.reset();
+    if (accelerometer_) SDL_SensorClose(accelerometer_);
+    if (subsystems_) SDL_QuitSubSystem(subsystems_);
+}
+
+bool SdlBackend::Start(std::string* error) {
+    auto fail = [&](std::string message) {
+        if (error) *error = std::move(message);
+        return false;
+    };
+    const int w = options_.width, h = options_.height;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+        return fail("cannot start: a size of " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels is not usable");
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+        subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    } else if (options_.headless) {
+        // Drawing offscreen needs no video driver; events still work without one.
+        Log(std::string("video: ") + SDL_GetError() + "; drawing offscreen without a video driver");
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+            return fail(std::string("cannot start SDL events: ") + SDL_GetError());
+        subsystems_ = SDL_INIT_EVENTS;
+    } else {
+        return fail(std::string("cannot open a window (no display: ") + SDL_GetError() +
+                    "); run with --headless to play without one");
+    }
+    OpenSensor();
+
+    if (options_.headless) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!surface_)
+            return fail(std::string("cannot make an offscreen surface: ") + SDL_GetError());
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!renderer_)
+            return fail(std::string("cannot make a software renderer: ") + SDL_GetError());
+    } else {
+        window_ =
+            SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_)
+            return fail(std::string("cannot open a window (no display: ") + SDL_GetError() +
+                        "); run with --headless to play without one");
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) {
+            Log(std::string("video: no accelerated renderer (") + SDL_GetError() +
+                "); using the software one");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer_) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    fonts_ = std::make_unique<FontLibrary>(options_.fontFolder);
+    canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_);
+    measurer_ = std::make_unique<FontMeasurer>(*fonts_);
+    UpdateLetterbox();
+    audio_.Open();
+    return true;
+}
+
+void SdlBackend::OpenSensor() {
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;  // no sensors here: the default stands
+    subsystems_ |= SDL_INIT_SENSOR;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+        accelerometer_ = SDL_SensorOpen(i);
+        if (accelerometer_) {
+            Log(std::string("input: accelerometer ") + SDL_SensorGetDeviceName(i));
+            return;
+        }
+    }
+}
+
+std::string SdlBackend::audioDriver() const {
+    if (!audio_.isOpen()) return "";
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? name : "";
+}
+
+Vec2 SdlBackend::WindowSize() const {
+    if (window_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    return {static_cast<float>(options_.width), static_cast<float>(options_.height)};
+}
+
+void SdlBackend::UpdateLetterbox() {
+    int w = options_.width, h = options_.height;
+    if (window_) {
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, nullptr);  // the output size, not the frame texture's
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        SDL_SetRenderTarget(renderer_, target);
+        Vec2 points = WindowSize();
+        if (points.x > 0 && points.y > 0) windowToPixels_ = {w / points.x, h / points.y};
+    }
+    const Letterbox& now = canvas_->letterbox();
+    if (now.width == w && now.height == h) return;
+    canvas_->SetLetterbox(Letterbox::Fit(w, h));
+    if (window_ && (w != frameWidth_ || h != frameHeight_)) {
+        if (frame_) SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
+        if (SDL_RenderTargetSupported(renderer_))
+            frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, w, h);
+        frameWidth_ = w;
+        frameHeight_ = h;
+        if (!frame_)
+            Log(std::string("video: no frame texture (") + SDL_GetError() +
+                "); screenshots read the screen before each present");
+    }
+}
+
+Vec2 SdlBackend::WindowToCanvas(float px, float py) const {
+    return canvas_->letterbox().ToCanvas({px * windowToPixels_.x, py * windowToPixels_.y});
+}
+
+int SdlBackend::FingerId(SDL_FingerID finger) {
+    if (auto found = fingerIds_.find(finger); found != fingerIds_.end()) return found->second;
+    // Fingers take the smallest free id from 1: the mouse is touch 0.
+    int id = 1;
+    while (fingers_.count(id)) ++id;
+    fingerIds_[finger] = id;
+    return id;
+}
+
+void SdlBackend::PollEvents(std::vector<InputEvent>& events, InputState& state) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLetterbox();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                // Touches arrive as finger events; SDL's mouse copies of them would double up.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (down == mouseDown_) break;
+                mouseDown_ = down;
+                mouse_ = pointer_ =
+                    WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                events.push_back(
+                    {down ? InputEvent::Kind::Press : InputEvent::Kind::Release, 0, mouse_});
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                mouse_ = pointer_ =
+                    WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                events.push_back({InputEvent::Kind::Move, 0, mouse_});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // SDL's touch copy of the mouse
+                bool known = fingerIds_.count(e.tfinger.fingerId) > 0;
+                if (e.type != SDL_FINGERDOWN && !known) break;  // pressed before we started
+                int id = FingerId(e.tfinger.fingerId);
+                Vec2 at = FingerToCanvas(e.tfinger.x, e.tfinger.y);
+                if (primaryFinger_ < 0 && e.type == SDL_FINGERDOWN) primaryFinger_ = id;
+                if (id == primaryFinger_) pointer_ = at;
+                if (e.type == SDL_FINGERUP) {
+                    fingers_.erase(id);
+                    fingerIds_.erase(e.tfinger.fingerId);
+                    if (id == primaryFinger_) primaryFinger_ = -1;
+                    events.push_back({InputEvent::Kind::Release, id, at});
+                } else {
+                    if (e.type == SDL_FINGERDOWN && known) break;  // a repeated down
+                    fingers_[id] = at;
+                    events.push_back({e.type == SDL_FINGERDOWN ? InputEvent::Kind::Press
+                                                               : InputEvent::Kind::Move,
+                                      id, at});
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                held_.insert(e.key.keysym.scancode);
+                break;
+            case SDL_KEYUP:
+                held_.erase(e.key.keysym.scancode);
+                break;
+            default:
+                break;
+        }
+    }
+
+    std::map<int, Vec2> touches = fingers_;
+    if (mouseDown_) touches[0] = mouse_;
+    state.touches.clear();
+    for (const auto& [id, at] : touches) {
+        auto before = lastTouches_.find(id);
+        state.touches.push_back(
+            {id, at, before == lastTouches_.end() ? Vec2{} : at - before->second});
+    }
+    lastTouches_ = std::move(touches);
+    state.pointer = pointer_;
+    state.pointerDown = mouseDown_ || !fingers_.empty();
+
+    auto held = [&](SDL_Scancode a, SDL_Scancode b) { return held_.count(a) || held_.count(b); };
+    state.horizontalAxis = (held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) ? 1.f : 0.f) -
+                           (held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A) ? 1.f : 0.f);
+
+    float data[3];
+    if (accelerometer_ && SDL_SensorGetData(accelerometer_, data, 3) == 0) {
+        // SDL reports the push against gravity (+z lying screen up); the game reads the pull.
+        state.acceleration = Vec3{data[0], data[1], data[2]} * (-1 / SDL_STANDARD_GRAVITY);
+    } else {
+        state.acceleration = {0, 0, -1};
+    }
+}
+
+void SdlBackend::BeginFrame() {
+    if (window_) {
+        UpdateLetterbox();
+        if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+    }
+}
+
+void SdlBackend::EndFrame() {
+    ++framesDrawn_;
+    if (!window_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    if (frame_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    } else {
+        int w = 0, h = 0;
+        ReadFrame(lastFrame_, w, h);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlBackend::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (window_ && frame_) SDL_SetRenderTarget(renderer_, frame_);
+    width = canvas_->letterbox().width;
+    height = canvas_->letterbox().height;
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                                   width * 4) == 0;
+    if (window_) SDL_SetRenderTarget(renderer_, previous);
+    return ok;
+}
+
+bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) {
+    if (framesDrawn_ == 0) {
+        Log("screenshot: no frame drawn yet; " + file.string() + " not written");
+        return false;
+    }
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (window_ && !frame_) {
+        rgba = lastFrame_;
+        w = canvas_->letterbox().width;
+        h = canvas_->letterbox().height;
+    } else if (!ReadFrame(rgba, w, h)) {
+        Log(std::string("screenshot: cannot read the frame: ") + SDL_GetError());
+        return false;
+    }
+    std::string error;
+    if (!WritePng(file, w, h, rgba, &error)) {
+        Log("screenshot: " + error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> Backend::Create(const BackendOptions& options, std::string* error) {
+    auto backend = std::make_unique<SdlBackend>(options);
+    if (!backend->Start(error)) return nullptr;
+    return backend;
+}
+
+}  // namespace engine::sdl

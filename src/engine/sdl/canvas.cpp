@@ -1,0 +1,302 @@
+#include "engine/sdl/canvas.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/sdl/sprite_art.h"
+#include "text/utf.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kArtSize = 256;  // texels across a single-texture sprite
+constexpr int kMaxTextPixels = 1024;
+constexpr std::string_view kEmojiPrefix = "emoji:";
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+SDL_Color Bytes(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+bool Finite(Rect r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+Pixmap ArtFor(const std::string& name) {
+    if (name == "slice:plain") return MakeSlice(SliceLook::Plain);
+    if (name == "slice:raised") return MakeSlice(SliceLook::Raised);
+    if (name == "slice:slot") return MakeSlice(SliceLook::Slot);
+    if (name == "slice:shadow") return MakeSlice(SliceLook::Shadow);
+    if (name == "circle") return MakeDisc(kArtSize);
+    if (name == "ring") return MakeRing(kArtSize, 0.16f);
+    if (name == "star") return MakeStar(kArtSize);
+    if (name == "coin") return MakeCoin(kArtSize);
+    if (name == "on") return MakeSwitch(true, kArtSize, kArtSize / 2);
+    if (name == "off") return MakeSwitch(false, kArtSize, kArtSize / 2);
+    return MakeSolid(4);
+}
+
+}  // namespace
+
+Letterbox Letterbox::Fit(int width, int height) {
+    Letterbox box;
+    box.width = std::max(width, 1);
+    box.height = std::max(height, 1);
+    box.scale = std::min(box.width / kCanvasWidth, box.height / kCanvasHeight);
+    box.offsetX = std::floor((box.width - kCanvasWidth * box.scale) / 2);
+    box.offsetY = std::floor((box.height - kCanvasHeight * box.scale) / 2);
+    return box;
+}
+
+struct SdlCanvas::Piece {
+    const SDL_Rect* source = nullptr;  // null: the whole texture
+    SDL_FRect target{};
+    Vec2 pivot;  // in pixels, absolute
+};
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts)
+    : renderer_(renderer), fonts_(fonts) {}
+
+SdlCanvas::~SdlCanvas() {
+    lines_.Clear();
+    emoji_.Clear();
+    for (auto& [name, texture] : textures_)
+        if (texture) SDL_DestroyTexture(texture);
+}
+
+Rect SdlCanvas::ToPixels(Rect r) const {
+    Vec2 corner = box_.ToPixels({r.x, r.y});
+    return {corner.x, corner.y, r.w * box_.scale, r.h * box_.scale};
+}
+
+SDL_Texture* SdlCanvas::Texture(const std::string& name) {
+    if (auto found = textures_.find(name); found != textures_.end()) return found->second;
+    Pixmap art = ArtFor(name);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, art.width, art.height);
+    if (texture) {
+        SDL_UpdateTexture(texture, nullptr, art.rgba.data(), art.width * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    } else {
+        Log("render: cannot make the \"" + name + "\" texture: " + SDL_GetError());
+    }
+    textures_[name] = texture;  // a failure is remembered too, and logged once
+    return texture;
+}
+
+void SdlCanvas::Copy(SDL_Texture* texture, const Piece& piece, Color tint, float rotation) {
+    SDL_Color c = Bytes(tint);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    if (rotation == 0) {
+        SDL_RenderCopyF(renderer_, texture, piece.source, &piece.target);
+        return;
+    }
+    SDL_FPoint centre{piece.pivot.x - piece.target.x, piece.pivot.y - piece.target.y};
+    SDL_RenderCopyExF(renderer_, texture, piece.source, &piece.target, rotation, &centre,
+                      SDL_FLIP_NONE);
+}
+
+void SdlCanvas::NineSlice(SDL_Texture* texture, Rect r, float corner, Color tint, float rotation,
+                          Vec2 pivot) {
+    if (!texture) return;
+    float c = std::clamp(corner, 0.f, std::min(r.w, r.h) / 2);
+    float xs[4] = {r.x, r.x + c, r.x + r.w - c, r.x + r.w};
+    float ys[4] = {r.y, r.y + c, r.y + r.h - c, r.y + r.h};
+    const int cuts[4] = {0, kSliceCorner, kSliceSize - kSliceCorner, kSliceSize};
+    if (rotation != 0) {
+        // One mesh with shared corners: nine separately rotated pieces would leave seams.
+        float radians = rotation * kPi / 180, cosine = std::cos(radians), sine = std::sin(radians);
+        SDL_Color colour = Bytes(tint);
+        SDL_Vertex vertices[16];
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column) {
+                float dx = xs[column] - pivot.x, dy = ys[row] - pivot.y;
+                vertices[row * 4 + column] = {
+                    {pivot.x + dx * cosine - dy * sine, pivot.y + dx * sine + dy * cosine},
+                    colour,
+                    {static_cast<float>(cuts[column]) / kSliceSize,
+                     static_cast<float>(cuts[row]) / kSliceSize}};
+            }
+        int indices[54];
+        int n = 0;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) {
+                int a = row * 4 + column, b = a + 1, d = a + 4, e = a + 5;
+                for (int i : {a, b, e, a, e, d}) indices[n++] = i;
+            }
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_RenderGeometry(renderer_, texture, vertices, 16, indices, n);
+        return;
+    }
+    // Whole-pixel cuts, so neighbouring pieces meet without a gap.
+    for (float& x : xs) x = std::round(x);
+    for (float& y : ys) y = std::round(y);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            float w = xs[column + 1] - xs[column], h = ys[row + 1] - ys[row];
+            if (w <= 0 || h <= 0) continue;
+            SDL_Rect source{cuts[column], cuts[row], cuts[column + 1] - cuts[column],
+                            cuts[row + 1] - cuts[row]};
+            Copy(texture, {&source, {xs[column], ys[row], w, h}, pivot}, tint, 0);
+        }
+}
+
+void SdlCanvas::Clear(Color top, Color bottom) {
+    Color bar{bottom.r * 0.45f, bottom.g * 0.45f, bottom.b * 0.45f, 1};
+    SDL_Color barBytes = Bytes(bar);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, barBytes.r, barBytes.g, barBytes.b, 255);
+    SDL_RenderClear(renderer_);
+    Rect r = ToPixels({0, 0, kCanvasWidth, kCanvasHeight});
+    SDL_Color t = Bytes(top), b = Bytes(bottom);
+    SDL_Vertex corners[4] = {{{r.x, r.y}, t, {0, 0}},
+                             {{r.x + r.w, r.y}, t, {0, 0}},
+                             {{r.x + r.w, r.y + r.h}, b, {0, 0}},
+                             {{r.x, r.y + r.h}, b, {0, 0}}};
+    const int triangles[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, corners, 4, triangles, 6);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlCanvas::DrawSprite(std::string_view sprite, Rect rect, Color tint, float rotation) {
+    if (!Finite(rect) || rect.w <= 0 || rect.h <= 0 || tint.a <= 0) return;
+    if (!std::isfinite(rotation)) rotation = 0;
+    if (sprite.substr(0, kEmojiPrefix.size()) == kEmojiPrefix) {
+        Emoji(sprite.substr(kEmojiPrefix.size()), rect, tint, rotation);
+        return;
+    }
+    Rect px = ToPixels(rect);
+    Vec2 pivot = px.Center();
+    float side = std::min(px.w, px.h);
+    // A blurred copy under the sprite: the blur spans `spread` either side of its edge.
+    auto shadow = [&](float spread, float drop, float alpha) {
+        Rect s{px.x - spread, px.y - spread + drop, px.w + 2 * spread, px.h + 2 * spread};
+        NineSlice(Texture("slice:shadow"), s, 2 * spread, {1, 1, 1, tint.a * alpha}, rotation,
+                  pivot);
+    };
+    if (sprite == "panel") {
+        NineSlice(Texture("slice:plain"), px, side * 0.06f, tint, rotation, pivot);
+    } else if (sprite == "tile") {
+        shadow(side * 0.05f, side * 0.045f, 0.35f);
+        NineSlice(Texture("slice:raised"), px, side * 0.16f, tint, rotation, pivot);
+    } else if (sprite == "button") {
+        shadow(side * 0.08f, side * 0.06f, 0.3f);
+        NineSlice(Texture("slice:raised"), px, side / 2, tint, rotation, pivot);
+    } else if (sprite == "btnn") {
+        NineSlice(Texture("slice:slot"), px, side * 0.18f, tint, rotation, pivot);
+    } else if (sprite == "circle" || sprite == "ring" || sprite == "star" || sprite == "coin" ||
+               sprite == "on" || sprite == "off" || sprite == "bar") {
+        std::string name(sprite == "bar" ? "solid" : sprite);
+        if (SDL_Texture* texture = Texture(name))
+            Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation);
+    } else {
+        if (unknown_.insert(std::string(sprite)).second)
+            Log("render: no sprite named \"" + std::string(sprite) + "\"; drawing a plain rect");
+        if (SDL_Texture* texture = Texture("solid"))
+            Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation);
+    }
+}
+
+void SdlCanvas::Emoji(std::string_view text, Rect rect, Color tint, float rotation) {
+    if (text.empty()) return;
+    std::string key(text);
+    const TextureCache::Entry* entry = emoji_.Find(key);
+    if (!entry) {
+        TTF_Font* font = fonts_.Get(FontFace::Emoji, 1);
+        if (!font) return;
+        TextureCache::Entry made;
+        if (SDL_Surface* surface =
+                TTF_RenderUTF8_Blended(font, key.c_str(), {255, 255, 255, 255})) {
+            made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            made.width = surface->w;
+            made.height = surface->h;
+            SDL_FreeSurface(surface);
+        }
+        if (made.texture)
+            SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
+        else
+            Log("render: cannot draw emoji \"" + key + "\": " + TTF_GetError());
+        entry = &emoji_.Insert(key, made);
+    }
+    if (!entry->texture || entry->width <= 0 || entry->height <= 0) return;
+    Rect px = ToPixels(rect);
+    float fit = std::min(px.w / entry->width, px.h / entry->height);
+    float w = entry->width * fit, h = entry->height * fit;
+    Vec2 centre = px.Center();
+    Copy(entry->texture, {nullptr, {centre.x - w / 2, centre.y - h / 2, w, h}, centre}, tint,
+         rotation);
+}
+
+void SdlCanvas::DrawText(std::u16string_view text, const FontStyle& style, Color color, Rect rect,
+                         TextAlign align, float rotation) {
+    if (text.empty() || !Finite(rect) || color.a <= 0 || !std::isfinite(style.size)) return;
+    if (!std::isfinite(rotation)) rotation = 0;
+    int pixels = static_cast<int>(std::lround(style.size * box_.scale));
+    if (pixels < 1) return;
+    pixels = std::min(pixels, kMaxTextPixels);
+    FontFace face = FaceFor(style);
+    std::string utf8 = text::Utf16ToUtf8(text);
+    std::string key =
+        std::to_string(static_cast<int>(face)) + ":" + std::to_string(pixels) + ":" + utf8;
+    // Lines are rendered white and coloured by the texture's colour mod, so a fading label does
+    // not fill the cache with one texture per step.
+    const TextureCache::Entry* entry = lines_.Find(key);
+    if (!entry) {
+        if (!fonts_.Get(face, pixels)) return;
+        TextureCache::Entry made;
+        if (SDL_Surface* surface = RenderLine(fonts_, face, pixels, text)) {
+            made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            made.width = surface->w;
+            made.height = surface->h;
+            SDL_FreeSurface(surface);
+        }
+        if (made.texture)
+            SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
+        else
+            Log("text: cannot draw \"" + utf8 + "\": " + TTF_GetError());
+        entry = &lines_.Insert(key, made);
+    }
+    if (!entry->texture) return;
+    Rect px = ToPixels(rect);
+    float w = static_cast<float>(entry->width), h = static_cast<float>(entry->height);
+    float x = align == TextAlign::Left    ? px.x
+              : align == TextAlign::Right ? px.x + px.w - w
+                                          : px.x + (px.w - w) / 2;
+    float y = px.y + (px.h - h) / 2;
+    // Whole pixels keep glyphs as sharp as the font rendered them.
+    Copy(entry->texture, {nullptr, {std::round(x), std::round(y), w, h}, px.Center()}, color,
+         rotation);
+}
+
+void SdlCanvas::DrawLine(Vec2 from, Vec2 to, float width, Color color) {
+    if (!(width > 0) || !std::isfinite(width) || color.a <= 0) return;
+    if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) ||
+        !std::isfinite(to.y))
+        return;
+    Vec2 along = to - from;
+    float length = along.Length();
+    Vec2 middle = (from + to) * 0.5f;
+    if (length > 0) {
+        float degrees = std::atan2(along.y, along.x) * 180 / kPi;
+        DrawSprite("bar", {middle.x - length / 2, middle.y - width / 2, length, width}, color,
+                   degrees);
+    }
+    // Round ends; skipped when translucent, where the overlap would show darker.
+    auto dot = [&](Vec2 at) {
+        DrawSprite("circle", {at.x - width / 2, at.y - width / 2, width, width}, color, 0);
+    };
+    if (length == 0) {
+        dot(from);
+    } else if (color.a >= 0.99f) {
+        dot(from);
+        dot(to);
+    }
+}
+
+}  // namespace engine::sdl

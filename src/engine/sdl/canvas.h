@@ -1,0 +1,68 @@
+#pragma once
+// The canvas on an SDL renderer: 1080 x 1920 canvas units fitted into the output with bars.
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/render.h"
+#include "engine/sdl/fonts.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine::sdl {
+
+// Where the canvas sits in an output of `width` x `height` pixels: as large as fits, centred.
+struct Letterbox {
+    float scale = 1;  // output pixels per canvas unit
+    float offsetX = 0, offsetY = 0;
+    int width = 0, height = 0;
+
+    static Letterbox Fit(int width, int height);
+    Vec2 ToPixels(Vec2 canvas) const {
+        return {offsetX + canvas.x * scale, offsetY + canvas.y * scale};
+    }
+    Vec2 ToCanvas(Vec2 pixels) const {
+        return {(pixels.x - offsetX) / scale, (pixels.y - offsetY) / scale};
+    }
+};
+
+class SdlCanvas final : public Canvas {
+  public:
+    SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts);
+    ~SdlCanvas() override;
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    void SetLetterbox(const Letterbox& box) { box_ = box; }
+    const Letterbox& letterbox() const { return box_; }
+    size_t cachedTextLines() const { return lines_.size(); }
+
+    void Clear(Color top, Color bottom) override;
+    void DrawSprite(std::string_view sprite, Rect rect, Color tint, float rotation) override;
+    void DrawText(std::u16string_view text, const FontStyle& style, Color color, Rect rect,
+                  TextAlign align, float rotation) override;
+    void DrawLine(Vec2 from, Vec2 to, float width, Color color) override;
+
+  private:
+    struct Piece;
+    SDL_Texture* Texture(const std::string& name);
+    void Copy(SDL_Texture* texture, const Piece& piece, Color tint, float rotation);
+    // Draws a nine-slice texture into `rect` (pixels) with corners `corner` pixels across,
+    // rotated about `pivot` (pixels).
+    void NineSlice(SDL_Texture* texture, Rect rect, float corner, Color tint, float rotation,
+                   Vec2 pivot);
+    void Emoji(std::string_view text, Rect rect, Color tint, float rotation);
+    Rect ToPixels(Rect r) const;
+
+    SDL_Renderer* renderer_;
+    FontLibrary& fonts_;
+    Letterbox box_;
+    std::map<std::string, SDL_Texture*, std::less<>> textures_;
+    TextureCache lines_{512};
+    TextureCache emoji_{128};
+    std::set<std::string, std::less<>> unknown_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,277 @@
+#include "engine/sdl/fonts.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <vector>
+
+#include "engine/log.h"
+#include "text/utf.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr int kReferencePixels = 100;
+constexpr int kEmojiPointSize = 109;  // Noto Color Emoji has one bitmap strike, 136 x 128
+
+// Candidate files per face, best first. The text arrives as presentation forms, so an Arabic face
+// must have them: Noto Kufi has none, and titles then use the next face that does.
+std::vector<const char*> FilesOf(FontFace face) {
+    switch (face) {
+        case FontFace::Regular:
+            return {"NotoSansArabic-Regular.ttf", "NotoNaskhArabic-Regular.ttf"};
+        case FontFace::Bold:
+            return {"NotoSansArabic-Bold.ttf", "NotoNaskhArabic-Bold.ttf"};
+        case FontFace::Display:
+            return {"NotoKufiArabic-Bold.ttf", "NotoNaskhArabic-Bold.ttf",
+                    "NotoSansArabic-Bold.ttf"};
+        case FontFace::Emoji:
+            return {"NotoColorEmoji.ttf"};
+        case FontFace::Latin:
+            return {"NotoSans-Regular.ttf"};
+        case FontFace::LatinBold:
+            return {"NotoSans-Bold.ttf"};
+    }
+    return {};
+}
+
+constexpr Uint32 kMeemInitial = 0xFEE3;
+
+bool IsArabicFace(FontFace face) {
+    return face == FontFace::Regular || face == FontFace::Bold || face == FontFace::Display;
+}
+
+FontFace LatinFor(FontFace face) {
+    return face == FontFace::Regular ? FontFace::Latin : FontFace::LatinBold;
+}
+
+struct Run {
+    TTF_Font* font;
+    std::string utf8;
+};
+
+// Splits `text` into runs of one font each: the face's own where it has the glyph (or where the
+// Latin face lacks it too), the Latin face elsewhere. Characters both have stay in the current run.
+std::vector<Run> SplitRuns(FontLibrary& fonts, FontFace face, int pixelSize,
+                           std::u16string_view text) {
+    std::vector<Run> runs;
+    TTF_Font* primary = fonts.Get(face, pixelSize);
+    if (!primary) return runs;
+    TTF_Font* latin = nullptr;
+    bool latinTried = false;
+    TTF_Font* current = primary;
+    size_t start = 0;
+    auto flush = [&](size_t end) {
+        if (end > start)
+            runs.push_back({current, text::Utf16ToUtf8(text.substr(start, end - start))});
+        start = end;
+    };
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = text[i];
+        size_t length = 1;
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            length = 2;
+        }
+        TTF_Font* want = current;
+        if (!TTF_GlyphIsProvided32(current, c)) {
+            TTF_Font* other = current == primary ? nullptr : primary;
+            if (!other) {
+                if (!latinTried) latin = fonts.Get(LatinFor(face), pixelSize);
+                latinTried = true;
+                other = latin;
+            }
+            if (other && TTF_GlyphIsProvided32(other, c)) want = other;
+        }
+        if (want != current) {
+            flush(i);
+            current = want;
+        }
+        i += length;
+    }
+    flush(text.size());
+    return runs;
+}
+
+}  // namespace
+
+FontFace FaceFor(const FontStyle& style) {
+    if (style.display) return FontFace::Display;
+    return style.bold ? FontFace::Bold : FontFace::Regular;
+}
+
+FontLibrary::FontLibrary(std::filesystem::path folder, size_t capacity)
+    : folder_(std::move(folder)), capacity_(capacity) {
+    if (TTF_Init() == 0)
+        initialised_ = true;
+    else
+        Log(std::string("text: cannot start SDL_ttf: ") + TTF_GetError() + "; no text is drawn");
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& entry : order_) TTF_CloseFont(entry.font);
+    if (initialised_) TTF_Quit();
+}
+
+std::filesystem::path FontLibrary::PathOf(FontFace face) {
+    if (auto found = chosen_.find(face); found != chosen_.end()) return found->second;
+    std::string skipped;
+    for (const char* name : FilesOf(face)) {
+        std::filesystem::path path = folder_ / name;
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(path, ignored)) {
+            skipped.append(" ").append(name).append(" (missing)");
+            continue;
+        }
+        if (IsArabicFace(face)) {
+            TTF_Font* probe = TTF_OpenFont(path.c_str(), 16);
+            bool usable = probe && TTF_GlyphIsProvided32(probe, kMeemInitial);
+            if (probe) TTF_CloseFont(probe);
+            if (!usable) {
+                skipped.append(" ").append(name);
+                skipped.append(probe ? " (no presentation forms)" : " (unreadable)");
+                continue;
+            }
+        }
+        if (!skipped.empty()) {
+            skipped.append("; using ").append(path.string());
+            Log("text: skipped" + skipped);
+        }
+        chosen_[face] = path;
+        return path;
+    }
+    skipped.append("; text in that face is not drawn");
+    Log("text: no usable font in " + folder_.string() + ":" + skipped);
+    chosen_[face] = std::filesystem::path();
+    return {};
+}
+
+TTF_Font* FontLibrary::Get(FontFace face, int pixelSize) {
+    if (!initialised_ || pixelSize <= 0 || failed_.count(face)) return nullptr;
+    if (face == FontFace::Emoji) pixelSize = kEmojiPointSize;
+    int key = static_cast<int>(face) << 16 | (pixelSize & 0xffff);
+    if (auto found = index_.find(key); found != index_.end()) {
+        order_.splice(order_.begin(), order_, found->second);
+        return found->second->font;
+    }
+    std::filesystem::path path = PathOf(face);
+    if (path.empty()) {
+        failed_.insert(face);
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) {
+        failed_.insert(face);
+        Log("text: cannot open " + path.string() + " (" + TTF_GetError() +
+            "); text in that face is not drawn");
+        return nullptr;
+    }
+    if (IsArabicFace(face)) {
+        // The text arrives shaped, in display order: keep HarfBuzz from reordering it, but tell it
+        // the script so marks sit on their letters.
+        TTF_SetFontScriptName(font, "Arab");
+        TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+    order_.push_front({key, font});
+    index_[key] = order_.begin();
+    while (order_.size() > capacity_) {
+        TTF_CloseFont(order_.back().font);
+        index_.erase(order_.back().key);
+        order_.pop_back();
+    }
+    return font;
+}
+
+const TextureCache::Entry* TextureCache::Find(const std::string& key) {
+    auto found = index_.find(key);
+    if (found == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, found->second);
+    return &found->second->second;
+}
+
+const TextureCache::Entry& TextureCache::Insert(const std::string& key, Entry entry) {
+    if (auto found = index_.find(key); found != index_.end()) {
+        if (found->second->second.texture) SDL_DestroyTexture(found->second->second.texture);
+        order_.erase(found->second);
+        index_.erase(found);
+    }
+    order_.emplace_front(key, entry);
+    index_[key] = order_.begin();
+    while (order_.size() > capacity_) {
+        if (order_.back().second.texture) SDL_DestroyTexture(order_.back().second.texture);
+        index_.erase(order_.back().first);
+        order_.pop_back();
+    }
+    return order_.front().second;
+}
+
+void TextureCache::Clear() {
+    for (auto& [key, entry] : order_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    order_.clear();
+    index_.clear();
+}
+
+SDL_Surface* RenderLine(FontLibrary& fonts, FontFace face, int pixelSize,
+                        std::u16string_view text) {
+    const SDL_Color white{255, 255, 255, 255};
+    std::vector<Run> runs = SplitRuns(fonts, face, pixelSize, text);
+    if (runs.size() == 1) return TTF_RenderUTF8_Blended(runs[0].font, runs[0].utf8.c_str(), white);
+    // Several faces: render each run and set them side by side on a shared baseline.
+    std::vector<SDL_Surface*> parts;
+    int width = 0, above = 0, below = 0;
+    for (const Run& run : runs) {
+        SDL_Surface* part = TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), white);
+        parts.push_back(part);
+        if (!part) continue;
+        int ascent = TTF_FontAscent(run.font);
+        width += part->w;
+        above = std::max(above, ascent);
+        below = std::max(below, part->h - ascent);
+    }
+    SDL_Surface* line = nullptr;
+    if (width > 0 && above + below > 0)
+        line =
+            SDL_CreateRGBSurfaceWithFormat(0, width, above + below, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (line) {
+        SDL_FillRect(line, nullptr, SDL_MapRGBA(line->format, 255, 255, 255, 0));
+        int x = 0;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (!parts[i]) continue;
+            SDL_SetSurfaceBlendMode(parts[i], SDL_BLENDMODE_NONE);
+            SDL_Rect at{x, above - TTF_FontAscent(runs[i].font), parts[i]->w, parts[i]->h};
+            SDL_BlitSurface(parts[i], nullptr, line, &at);
+            x += parts[i]->w;
+        }
+        SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_BLEND);
+    }
+    for (SDL_Surface* part : parts)
+        if (part) SDL_FreeSurface(part);
+    return line;
+}
+
+int LineWidth(FontLibrary& fonts, FontFace face, int pixelSize, std::u16string_view text) {
+    std::vector<Run> runs = SplitRuns(fonts, face, pixelSize, text);
+    if (runs.empty()) return -1;
+    int total = 0;
+    for (const Run& run : runs) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(run.font, run.utf8.c_str(), &w, &h) != 0) return -1;
+        total += w;
+    }
+    return total;
+}
+
+float FontMeasurer::Width(std::u16string_view text, const FontStyle& style) {
+    if (text.empty() || !std::isfinite(style.size) || style.size <= 0) return 0;
+    int w = LineWidth(fonts_, FaceFor(style), kReferencePixels, text);
+    if (w < 0) return fallback_.Width(text, style);
+    return static_cast<float>(w) * style.size / kReferencePixels;
+}
+
+}  // namespace engine::sdl

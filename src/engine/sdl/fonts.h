@@ -1,0 +1,99 @@
+#pragma once
+// Fonts through SDL_ttf, opened per pixel size so text stays sharp at any window size, and the
+// rendered lines they make, kept in bounded least-recently-used caches.
+#include <filesystem>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::sdl {
+
+// The Arabic faces have no Latin letters: those come from the Latin faces, run by run.
+enum class FontFace { Regular, Bold, Display, Emoji, Latin, LatinBold };
+
+// The face a style asks for: the display face for titles, else the text face, bold or not.
+FontFace FaceFor(const FontStyle& style);
+
+class FontLibrary {
+  public:
+    explicit FontLibrary(std::filesystem::path folder, size_t capacity = 32);
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // Null when the face's file is missing or unreadable (logged once per face). Arabic faces are
+    // set for already shaped display-order text laid left to right.
+    TTF_Font* Get(FontFace face, int pixelSize);
+    // The file used for `face`, chosen once; empty when none is usable.
+    std::filesystem::path PathOf(FontFace face);
+
+  private:
+    struct Entry {
+        int key;
+        TTF_Font* font;
+    };
+    std::filesystem::path folder_;
+    size_t capacity_;
+    bool initialised_ = false;
+    std::list<Entry> order_;  // most recent first
+    std::unordered_map<int, std::list<Entry>::iterator> index_;
+    std::set<FontFace> failed_;
+    std::map<FontFace, std::filesystem::path> chosen_;
+};
+
+// Textures by key, least recently used dropped first. A null texture is kept too, so a line that
+// cannot be rendered is tried (and logged) once rather than every frame.
+class TextureCache {
+  public:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    explicit TextureCache(size_t capacity) : capacity_(capacity) {}
+    ~TextureCache() { Clear(); }
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    const Entry* Find(const std::string& key);
+    const Entry& Insert(const std::string& key, Entry entry);
+    size_t size() const { return index_.size(); }
+    void Clear();
+
+  private:
+    using Item = std::pair<std::string, Entry>;
+    size_t capacity_;
+    std::list<Item> order_;  // most recent first
+    std::unordered_map<std::string, std::list<Item>::iterator> index_;
+};
+
+// One line of display-order text rendered white (coloured later by colour mod), switching to the
+// Latin face for runs the Arabic face lacks. Null when nothing could be rendered.
+SDL_Surface* RenderLine(FontLibrary& fonts, FontFace face, int pixelSize, std::u16string_view text);
+// The width in pixels that RenderLine would give; negative when the face cannot be opened.
+int LineWidth(FontLibrary& fonts, FontFace face, int pixelSize, std::u16string_view text);
+
+// Measures with the real font at a reference size; falls back to the rough 0.5 em per code unit
+// when the face cannot be opened.
+class FontMeasurer final : public TextMeasurer {
+  public:
+    explicit FontMeasurer(FontLibrary& fonts) : fonts_(fonts) {}
+    float Width(std::u16string_view text, const FontStyle& style) override;
+
+  private:
+    FontLibrary& fonts_;
+    ApproximateMeasurer fallback_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,190 @@
+#include "engine/sdl/sprite_art.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine::sdl {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct Rgba {
+    float r = 1, g = 1, b = 1, a = 0;
+};
+
+float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+
+// Pixel coverage of a shape from its signed distance in texels (negative inside).
+float Coverage(float d) { return Clamp01(0.5f - d); }
+
+float SmoothStep(float e0, float e1, float x) {
+    float t = Clamp01((x - e0) / (e1 - e0));
+    return t * t * (3 - 2 * t);
+}
+
+float Mix(float a, float b, float t) { return a + (b - a) * t; }
+
+float RoundedBox(float px, float py, float cx, float cy, float hx, float hy, float radius) {
+    float qx = std::abs(px - cx) - (hx - radius);
+    float qy = std::abs(py - cy) - (hy - radius);
+    float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - radius;
+}
+
+float Circle(float px, float py, float cx, float cy, float radius) {
+    return std::hypot(px - cx, py - cy) - radius;
+}
+
+// Signed distance to a closed polygon (negative inside), after Inigo Quilez's sdPolygon.
+template <size_t N>
+float Polygon(float px, float py, const std::array<std::array<float, 2>, N>& v) {
+    float dx = px - v[0][0], dy = py - v[0][1];
+    float d = dx * dx + dy * dy;
+    float s = 1;
+    for (size_t i = 0, j = N - 1; i < N; j = i, ++i) {
+        float ex = v[j][0] - v[i][0], ey = v[j][1] - v[i][1];
+        float wx = px - v[i][0], wy = py - v[i][1];
+        float t = Clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
+        float bx = wx - ex * t, by = wy - ey * t;
+        d = std::min(d, bx * bx + by * by);
+        bool c1 = py >= v[i][1], c2 = py<v[j][1], c3 = ex * wy> ey * wx;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+    }
+    return s * std::sqrt(d);
+}
+
+// Straight-alpha "over".
+Rgba Over(Rgba dst, Rgba src) {
+    float a = src.a + dst.a * (1 - src.a);
+    if (a <= 0) return {src.r, src.g, src.b, 0};
+    auto channel = [&](float s, float d) { return (s * src.a + d * dst.a * (1 - src.a)) / a; };
+    return {channel(src.r, dst.r), channel(src.g, dst.g), channel(src.b, dst.b), a};
+}
+
+template <typename Shade>
+Pixmap Paint(int width, int height, Shade shade) {
+    Pixmap p{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Rgba c = shade(x + 0.5f, y + 0.5f);
+            uint8_t* out = p.at(x, y);
+            out[0] = static_cast<uint8_t>(std::lround(Clamp01(c.r) * 255));
+            out[1] = static_cast<uint8_t>(std::lround(Clamp01(c.g) * 255));
+            out[2] = static_cast<uint8_t>(std::lround(Clamp01(c.b) * 255));
+            out[3] = static_cast<uint8_t>(std::lround(Clamp01(c.a) * 255));
+        }
+    return p;
+}
+
+Rgba Grey(float v, float a) { return {v, v, v, a}; }
+
+// Five outer and five inner points, the first pointing up, fitted and centred in a box.
+std::array<std::array<float, 2>, 10> StarPoints(float size, float innerRatio) {
+    float outer = (size - 2) / (2 * std::cos(18 * kPi / 180));
+    float top = outer, bottom = outer * std::sin(54 * kPi / 180);
+    float cx = size / 2, cy = size / 2 + (top - bottom) / 2;
+    std::array<std::array<float, 2>, 10> v{};
+    for (int i = 0; i < 10; ++i) {
+        float angle = (-90 + 36 * i) * kPi / 180;
+        float r = i % 2 == 0 ? outer : outer * innerRatio;
+        v[i] = {cx + r * std::cos(angle), cy + r * std::sin(angle)};
+    }
+    return v;
+}
+
+}  // namespace
+
+Pixmap MakeSlice(SliceLook look) {
+    constexpr float s = kSliceSize, c = s / 2, r = kSliceCorner;
+    constexpr float lip = 14;  // texels of lower lip or inner shadow, out of a corner of 64
+    return Paint(kSliceSize, kSliceSize, [&](float x, float y) -> Rgba {
+        float d = RoundedBox(x, y, c, c, c, c, r);
+        float a = Coverage(d);
+        switch (look) {
+            case SliceLook::Plain:
+                return Grey(1, a);
+            case SliceLook::Raised: {
+                float above = Coverage(RoundedBox(x, y + lip, c, c, c, c, r) * 0.5f);
+                return Grey(Mix(0.84f, 1.f, above), a);
+            }
+            case SliceLook::Slot: {
+                float below = Coverage(RoundedBox(x, y - lip, c, c, c, c, r) * 0.4f);
+                float rim = SmoothStep(-4.f, -2.f, d);
+                return Grey(Mix(Mix(0.7f, 0.96f, below), 0.78f, rim), a);
+            }
+            case SliceLook::Shadow: {
+                float core = RoundedBox(x, y, c, c, 1, 1, 0) / r;
+                return {0, 0, 0, 1 - SmoothStep(0, 1, core)};
+            }
+        }
+        return Grey(1, a);
+    });
+}
+
+Pixmap MakeDisc(int size) {
+    float c = size / 2.f;
+    return Paint(size, size,
+                 [&](float x, float y) { return Grey(1, Coverage(Circle(x, y, c, c, c - 1))); });
+}
+
+Pixmap MakeRing(int size, float thickness) {
+    float c = size / 2.f, outer = c - 1, inner = outer * (1 - thickness);
+    return Paint(size, size, [&](float x, float y) {
+        float dist = std::hypot(x - c, y - c);
+        return Grey(1, Coverage(std::max(dist - outer, inner - dist)));
+    });
+}
+
+Pixmap MakeStar(int size) {
+    auto points = StarPoints(static_cast<float>(size), 0.45f);
+    return Paint(size, size,
+                 [&](float x, float y) { return Grey(1, Coverage(Polygon(x, y, points))); });
+}
+
+Pixmap MakeCoin(int size) {
+    const Rgba rimDark{0.70f, 0.47f, 0.08f, 1}, rimLight{0.93f, 0.68f, 0.18f, 1};
+    const Rgba faceLight{1.0f, 0.90f, 0.45f, 1}, faceDark{0.96f, 0.73f, 0.16f, 1};
+    const Rgba engrave{0.80f, 0.55f, 0.10f, 1};
+    float c = size / 2.f, outer = c - 1, face = outer * 0.8f, groove = outer * 0.68f;
+    auto star = StarPoints(size * 0.5f, 0.45f);
+    for (auto& p : star) p = {p[0] + size * 0.25f, p[1] + size * 0.25f};
+    return Paint(size, size, [&](float x, float y) {
+        float dist = std::hypot(x - c, y - c);
+        // Light from the top left.
+        float light = Clamp01(0.5f + ((c - x) + (c - y)) / (4 * outer));
+        Rgba rim{Mix(rimDark.r, rimLight.r, light), Mix(rimDark.g, rimLight.g, light),
+                 Mix(rimDark.b, rimLight.b, light), Coverage(dist - outer)};
+        Rgba faceColour{Mix(faceDark.r, faceLight.r, light), Mix(faceDark.g, faceLight.g, light),
+                        Mix(faceDark.b, faceLight.b, light), Coverage(dist - face)};
+        Rgba out = Over(rim, faceColour);
+        float line = Coverage(std::abs(dist - groove) - size / 128.f);
+        out = Over(out, {engrave.r, engrave.g, engrave.b, line * 0.8f});
+        out = Over(out, {engrave.r, engrave.g, engrave.b, Coverage(Polygon(x, y, star)) * 0.9f});
+        if (out.a <= 0) out = {rimDark.r, rimDark.g, rimDark.b, 0};
+        return out;
+    });
+}
+
+Pixmap MakeSwitch(bool on, int width, int height) {
+    const Rgba track = on ? Rgba{0.95f, 0.71f, 0.19f, 1} : Rgba{0.62f, 0.62f, 0.62f, 1};
+    const float knobShade = on ? 1.f : 0.94f;
+    float cx = width / 2.f, cy = height / 2.f, radius = height / 2.f - 1;
+    float knobRadius = height / 2.f - height * 0.08f;
+    float knobX = on ? width - height / 2.f : height / 2.f;
+    return Paint(width, height, [&](float x, float y) {
+        Rgba out = track;
+        out.a = Coverage(RoundedBox(x, y, cx, cy, cx - 1, cy - 1, radius));
+        float shadow = 1 - SmoothStep(-3, 5, Circle(x, y, knobX, cy + 3, knobRadius));
+        out = Over(out, {0, 0, 0, shadow * 0.3f * out.a});
+        out = Over(out, Grey(knobShade, Coverage(Circle(x, y, knobX, cy, knobRadius))));
+        if (out.a <= 0) out = {track.r, track.g, track.b, 0};
+        return out;
+    });
+}
+
+Pixmap MakeSolid(int size) {
+    return Paint(size, size, [](float, float) { return Grey(1, 1); });
+}
+
+}  // namespace engine::sdl
