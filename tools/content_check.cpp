@@ -8,22 +8,25 @@
 #include <vector>
 
 #include "content/game1_content.h"
+#include "content/game3_content.h"
 
 namespace {
 
-enum class Game { kUnknown, kGame1 };
+enum class Game { kUnknown, kGame1, kGame3 };
 
 // The file name says which game's rules apply, as in the content folder.
 Game GameOf(const std::filesystem::path& file) {
     const std::string name = file.filename().string();
-    if (name.rfind("game1", 0) == 0 && file.extension() == ".json") return Game::kGame1;
+    if (file.extension() != ".json") return Game::kUnknown;
+    if (name.rfind("game1", 0) == 0) return Game::kGame1;
+    if (name.rfind("game3", 0) == 0) return Game::kGame3;
     return Game::kUnknown;
 }
 
 void Usage(std::ostream& out) {
     out << "usage: content_check [FILES...]\n"
-           "Checks game content files (game1*.json); with no files, checks "
-        << BEXANI_CONTENT_DIR << "/game1.json.\n";
+           "Checks game content files (game1*.json, game3*.json); with no files, checks "
+        << BEXANI_CONTENT_DIR << "/game1.json and game3.json.\n";
 }
 
 }  // namespace
@@ -43,12 +46,15 @@ int main(int argc, char** argv) {
         }
         files.emplace_back(arg);
     }
-    if (files.empty()) files.push_back(std::filesystem::path(BEXANI_CONTENT_DIR) / "game1.json");
+    if (files.empty()) {
+        for (const char* name : {"game1.json", "game3.json"})
+            files.push_back(std::filesystem::path(BEXANI_CONTENT_DIR) / name);
+    }
 
     for (const auto& file : files) {
         if (GameOf(file) == Game::kUnknown) {
             std::cerr << "content_check: cannot tell which game " << file.string()
-                      << " is for (expected a name like game1.json)\n";
+                      << " is for (expected a name like game1.json or game3.json)\n";
             return 2;
         }
     }
@@ -56,10 +62,14 @@ int main(int argc, char** argv) {
     std::size_t problemCount = 0;
     std::size_t levelCount = 0;
     for (const auto& file : files) {
-        const auto loaded = content::LoadGame1(file);
-        for (const auto& problem : loaded.problems) std::cout << content::Describe(problem) << "\n";
-        problemCount += loaded.problems.size();
-        if (loaded.ok()) levelCount += loaded.content->levels.size();
+        auto report = [&](const auto& loaded) {
+            for (const auto& problem : loaded.problems)
+                std::cout << content::Describe(problem) << "\n";
+            problemCount += loaded.problems.size();
+            if (loaded.ok()) levelCount += loaded.content->levels.size();
+        };
+        if (GameOf(file) == Game::kGame1) report(content::LoadGame1(file));
+        if (GameOf(file) == Game::kGame3) report(content::LoadGame3(file));
     }
     if (problemCount > 0) {
         std::cerr << problemCount << (problemCount == 1 ? " problem" : " problems") << "\n";

@@ -150,6 +150,11 @@ std::size_t CodePointCount(std::u16string_view text) {
         text.begin(), text.end(), [](char16_t unit) { return unit < 0xDC00 || unit > 0xDFFF; }));
 }
 
+bool IsArabicLetterUnit(char16_t unit) {
+    // The gap after ghain is unassigned and U+0640 is tatweel.
+    return (unit >= 0x0621 && unit <= 0x063A) || (unit >= 0x0641 && unit <= 0x064A);
+}
+
 std::string Quote(std::u16string_view text) { return Quote(text::Utf16ToUtf8(text)); }
 
 std::string Quote(std::string_view text) {
@@ -206,6 +211,32 @@ std::optional<std::u16string> StrictObject::Text(std::string_view key, Presence 
     auto utf16 = text::Utf8ToUtf16(*utf8);
     if (!utf16) problems_.Add(Prefix() + "field " + Quote(key) + " is not valid UTF-8");
     return utf16;
+}
+
+std::optional<std::vector<std::u16string>> StrictObject::TextArray(std::string_view key,
+                                                                   Presence presence) {
+    const auto* value = Array(key, presence);
+    if (!value) return std::nullopt;
+    std::vector<std::u16string> out;
+    bool clean = true;
+    for (std::size_t i = 0; i < value->size(); ++i) {
+        const auto& entry = (*value)[i];
+        const std::string where = Prefix() + std::string(key) + "[" + std::to_string(i) + "]";
+        if (!entry.is_string()) {
+            problems_.Add(where + " must be a string, got " + JsonTypeName(entry));
+            clean = false;
+            continue;
+        }
+        auto utf16 = text::Utf8ToUtf16(entry.get_ref<const std::string&>());
+        if (!utf16) {
+            problems_.Add(where + " is not valid UTF-8");
+            clean = false;
+            continue;
+        }
+        out.push_back(std::move(*utf16));
+    }
+    if (!clean) return std::nullopt;
+    return out;
 }
 
 std::optional<double> StrictObject::Number(std::string_view key, Presence presence) {

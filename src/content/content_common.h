@@ -67,6 +67,10 @@ std::string JsonTypeName(const nlohmann::json& value);
 // Number of code points in UTF-16 text.
 std::size_t CodePointCount(std::u16string_view text);
 
+// One UTF-16 unit from hamza to yeh: the letters words are written with. Tatweel, marks and
+// presentation forms are not letters a tile or word may hold.
+bool IsArabicLetterUnit(char16_t unit);
+
 // Quotes UTF-16 text as UTF-8 for a message.
 std::string Quote(std::u16string_view text);
 std::string Quote(std::string_view text);
@@ -85,6 +89,9 @@ class StrictObject {
     std::optional<std::string> String(std::string_view key, Presence presence);
     // A string converted to UTF-16.
     std::optional<std::u16string> Text(std::string_view key, Presence presence);
+    // An array of strings converted to UTF-16. Entries that are not strings are reported as
+    // key[i]; then nullopt.
+    std::optional<std::vector<std::u16string>> TextArray(std::string_view key, Presence presence);
     std::optional<double> Number(std::string_view key, Presence presence);
     std::optional<std::int64_t> Integer(std::string_view key, Presence presence);
     const nlohmann::json* Array(std::string_view key, Presence presence);

@@ -1,0 +1,214 @@
+#include "content/game3_content.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "text/utf.h"
+
+namespace content {
+namespace {
+
+using nlohmann::json;
+
+// The text split into code points, each kept as its UTF-16 units.
+std::vector<std::u16string> CodePoints(std::u16string_view text) {
+    std::vector<std::u16string> out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        out.emplace_back(text.substr(i, pair ? 2 : 1));
+        if (pair) ++i;
+    }
+    return out;
+}
+
+std::map<std::u16string, int> TileCounts(const std::vector<std::u16string>& letters) {
+    std::map<std::u16string, int> counts;
+    for (const auto& letter : letters)
+        if (CodePoints(letter).size() == 1) ++counts[letter];
+    return counts;
+}
+
+struct Shortfall {
+    std::u16string letter;
+    int needed = 0;
+    int held = 0;
+};
+
+// The first letter of the word, in word order, that the tiles hold too few times.
+std::optional<Shortfall> FirstShortfall(const std::vector<std::u16string>& letters,
+                                        std::u16string_view word) {
+    const auto held = TileCounts(letters);
+    std::map<std::u16string, int> needed;
+    const auto points = CodePoints(word);
+    for (const auto& point : points) ++needed[point];
+    for (const auto& point : points) {
+        const auto found = held.find(point);
+        const int have = found == held.end() ? 0 : found->second;
+        if (needed[point] > have) return Shortfall{point, needed[point], have};
+    }
+    return std::nullopt;
+}
+
+std::string Times(int count) { return count == 1 ? "once" : std::to_string(count) + " times"; }
+
+std::string CodePointName(std::u16string_view point) {
+    char32_t value = point[0];
+    if (point.size() == 2) value = 0x10000 + ((point[0] - 0xD800) << 10) + (point[1] - 0xDC00);
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string digits;
+    for (; value != 0 || digits.size() < 4; value >>= 4)
+        digits.insert(digits.begin(), kHex[value & 0xF]);
+    return "U+" + digits;
+}
+
+std::optional<Game3Level> ReadLevel(const json& value, ProblemList& problems) {
+    StrictObject object(value, "", problems);
+    const auto before = problems.size();
+    Game3Level level;
+    if (auto id = object.String("id", Presence::kRequired)) level.id = *id;
+    if (auto letters = object.TextArray("letters", Presence::kRequired))
+        level.letters = std::move(*letters);
+    if (auto words = object.TextArray("words", Presence::kRequired))
+        level.words = std::move(*words);
+    object.ReportUnknownFields();
+    if (problems.size() != before || !object.valid()) return std::nullopt;
+    return level;
+}
+
+std::optional<Game3Content> ReadContent(const json& root, ProblemList& problems) {
+    StrictObject object(root, "", problems);
+    if (!object.valid()) return std::nullopt;
+    const json* levels = object.Array("levels", Presence::kRequired);
+    object.ReportUnknownFields();
+    if (!levels) return std::nullopt;
+    if (levels->empty()) problems.Add("there are no levels");
+
+    Game3Content content;
+    std::map<std::string, int> firstUse;
+    for (std::size_t i = 0; i < levels->size(); ++i) {
+        const json& entry = (*levels)[i];
+        const int index = static_cast<int>(i);
+        // Name the level in messages as early as possible, even if the rest of it is broken.
+        std::string id;
+        if (entry.is_object() && entry.contains("id") && entry["id"].is_string())
+            id = entry["id"].get<std::string>();
+        problems.SetLevel(index, id);
+        auto level = ReadLevel(entry, problems);
+        if (!level) continue;
+        if (!level->id.empty()) {
+            auto [it, fresh] = firstUse.emplace(level->id, index);
+            if (!fresh)
+                problems.Add("id " + Quote(level->id) + " is already used by level " +
+                             std::to_string(it->second));
+        }
+        for (auto& problem : CheckGame3Level(*level, problems.file(), index))
+            problems.Add(std::move(problem.reason));
+        content.levels.push_back(std::move(*level));
+    }
+    problems.SetLevel(-1);
+    return content;
+}
+
+}  // namespace
+
+bool SpelledFrom(const std::vector<std::u16string>& letters, std::u16string_view word) {
+    return !FirstShortfall(letters, word).has_value();
+}
+
+std::vector<Problem> CheckGame3Level(const Game3Level& level, const std::string& file,
+                                     int levelIndex) {
+    ProblemList problems(file);
+    problems.SetLevel(levelIndex, level.id);
+    if (level.id.empty()) problems.Add("id is empty");
+
+    const int letterCount = static_cast<int>(level.letters.size());
+    if (letterCount < kGame3MinLetters || letterCount > kGame3MaxLetters)
+        problems.Add("level has " + std::to_string(letterCount) + " letters; it needs " +
+                     std::to_string(kGame3MinLetters) + " or " + std::to_string(kGame3MaxLetters));
+    for (int i = 0; i < letterCount; ++i) {
+        const auto& letter = level.letters[i];
+        const std::string name = "letter " + std::to_string(i);
+        if (letter.empty()) {
+            problems.Add(name + " is empty (every tile needs a letter)");
+        } else if (CodePointCount(letter) > 1) {
+            problems.Add(name + " " + Quote(letter) + " is more than one letter");
+        } else if (!IsArabicLetterUnit(letter[0])) {
+            problems.Add(name + " " + Quote(letter) + " is not an Arabic letter");
+        }
+    }
+
+    const int wordCount = static_cast<int>(level.words.size());
+    if (wordCount < kGame3MinWords || wordCount > kGame3MaxWords)
+        problems.Add("level has " + std::to_string(wordCount) + " words; it needs " +
+                     std::to_string(kGame3MinWords) + " to " + std::to_string(kGame3MaxWords));
+    for (int w = 0; w < wordCount; ++w) {
+        const auto& word = level.words[w];
+        const std::string name = "word " + std::to_string(w) + " " + Quote(word) + ": ";
+        if (word.empty()) {
+            problems.Add("word " + std::to_string(w) + ": word is empty");
+            continue;
+        }
+        const auto points = CodePoints(word);
+        const auto stray = std::find_if(points.begin(), points.end(), [](const auto& point) {
+            return point.size() != 1 || !IsArabicLetterUnit(point[0]);
+        });
+        if (stray != points.end()) {
+            problems.Add(name + "holds " + CodePointName(*stray) +
+                         ", which is not an Arabic letter (no marks or other signs)");
+            continue;
+        }
+        const int length = static_cast<int>(points.size());
+        if (length < kGame3MinWordLength) {
+            problems.Add(name + "has " + std::to_string(length) +
+                         (length == 1 ? " letter" : " letters") + "; words need at least " +
+                         std::to_string(kGame3MinWordLength));
+        } else if (length > letterCount) {
+            problems.Add(name + "has " + std::to_string(length) + " letters but the level has " +
+                         std::to_string(letterCount) + " tiles");
+        } else if (auto shortfall = FirstShortfall(level.letters, word)) {
+            problems.Add(name + "cannot be spelled from the letters: it needs " +
+                         Quote(shortfall->letter) + " " + Times(shortfall->needed) + ", " +
+                         (shortfall->held == 0 ? std::string("no tile holds it")
+                                               : "the tiles hold it " + Times(shortfall->held)));
+        }
+        const auto earlier = std::find(level.words.begin(), level.words.begin() + w, word);
+        if (earlier != level.words.begin() + w)
+            problems.Add(name + "repeats word " + std::to_string(earlier - level.words.begin()));
+    }
+    return problems.Take();
+}
+
+Loaded<Game3Content> ParseGame3(std::string_view json, std::string fileNameForMessages) {
+    Loaded<Game3Content> result;
+    ProblemList problems(std::move(fileNameForMessages));
+    try {
+        if (auto root = ParseContentJson(json, problems)) {
+            auto content = ReadContent(*root, problems);
+            if (content && problems.size() == 0) result.content = std::move(content);
+        }
+    } catch (const std::exception& e) {
+        // Nothing above should throw, but a content file must never take the game down.
+        problems.SetLevel(-1);
+        problems.Add(std::string("cannot be loaded: ") + e.what());
+        result.content.reset();
+    }
+    result.problems = problems.Take();
+    return result;
+}
+
+Loaded<Game3Content> LoadGame3(const std::filesystem::path& file) {
+    ProblemList problems(file.string());
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadContentFile(file, problems);
+    } catch (const std::exception& e) {
+        problems.Add(std::string("cannot be read: ") + e.what());
+    }
+    if (!bytes) return Loaded<Game3Content>{std::nullopt, problems.Take()};
+    return ParseGame3(*bytes, file.string());
+}
+
+}  // namespace content
