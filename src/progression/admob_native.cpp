@@ -1,0 +1,184 @@
+#include "progression/admob_native.h"
+
+#include <string>
+
+#include "ads/ad_manager.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "progression/level_retirer.h"
+#include "shell/controller.h"
+
+namespace progression {
+
+using shell::Controller;
+
+namespace {
+std::u16string Decimal(long long value) {
+    std::string digits = std::to_string(value);
+    return {digits.begin(), digits.end()};
+}
+
+void DestroyBanner() {
+    if (auto* ads = ads::AdManager::instance.get()) ads->DestroyBannerAd();
+}
+}  // namespace
+
+void AdmobNative::Created() {
+    source = object().GetComponent<engine::SoundPlayer>();
+    controller = world().FindObjectOfType<Controller>();
+    for (auto& star : Najmat)
+        if (auto* s = star.get()) s->SetActive(false);
+}
+
+void AdmobNative::Update() {
+    auto* button = CloseButton.get();
+    if (!button) return;
+    if (auto* image = button->object().GetComponent<engine::Image>()) {
+        const Sprite& look =
+            button->interactable ? spriteWhenTrueInteracteble : spriteWhenFalseInteracteble;
+        image->sprite = look.name;
+        image->color = look.tint;
+    }
+}
+
+void AdmobNative::RequestNative() {
+    if (counting_) {
+        // A second report while counting would advance the progress twice.
+        engine::Log("RequestNative: the count-up is already running; ignored");
+        return;
+    }
+    if (auto* panel = PanelNextLevel.get()) panel->SetActive(true);
+    if (auto* button = CloseButton.get()) button->interactable = false;
+    DestroyBanner();
+    if (auto* label = LevelNumberInSucces.get()) {
+        label->SetText(Decimal(Controller::IndexLevelGenerale));
+        label->object().localScale = {1.2f, 1.2f, 0};
+    }
+    if (auto* label = ScoreGeneraleInSucces.get()) label->SetText(Decimal(Controller::First_Score));
+    for (auto& star : Najmat)
+        if (auto* s = star.get()) s->SetActive(true);
+    counting_ = true;
+    StartSequence(Wait2(u"", 0));
+    if (!isActiveAndEnabled()) counting_ = false;  // the sequence could not start
+}
+
+engine::Sequence AdmobNative::Wait2([[maybe_unused]] std::u16string sceneName,
+                                    [[maybe_unused]] float seconds) {
+    // Compared with the live score at every step: a point gained meanwhile is counted too.
+    for (long long i = Controller::First_Score; i <= Controller::score; ++i) {
+        if (auto* label = ScoreGeneraleInSucces.get()) {
+            label->SetText(Decimal(i));
+            label->object().localScale = {1.2f, 1.2f, 0};
+        }
+        if (Controller::sound) Play(ScoreSound);
+        co_await engine::WaitRealSeconds(0.005f);
+        if (auto* label = ScoreGeneraleInSucces.get()) label->object().localScale = {1, 1, 0};
+    }
+    if (auto* label = LevelNumberInSucces.get()) label->object().localScale = {1, 1, 0};
+
+    auto& store = world().store();
+    Controller::First_Score = Controller::score;
+    store.SetInt(Controller::First_Score_Playerbref_Name, Controller::First_Score);
+    RetireFinishedLevel();
+    Controller::IndexLevelGenerale += 1;
+    store.SetInt(Controller::IndexLevelGenerale_Playerbref_Name, Controller::IndexLevelGenerale);
+    counting_ = false;
+    if (auto* button = CloseButton.get()) button->interactable = true;
+}
+
+void AdmobNative::RetireFinishedLevel() {
+    struct Slot {
+        engine::Object* panel;
+        int* index;
+        int step;
+        const std::string* key;
+    };
+    Slot slot{};
+    const int k = KindAt(Controller::IndexLevelGenerale);
+    switch (k) {
+        case 1:
+            slot = {Game1.get(), &Controller::IndexLevelInGame1, 1,
+                    &Controller::IndexLevelInGame1_Playerbref_Name};
+            break;
+        case 2:
+            // Game 2 uses every other entry of its level arrays.
+            slot = {Game2.get(), &Controller::IndexLevelInGame2, 2,
+                    &Controller::IndexLevelInGame2_Playerbref_Name};
+            break;
+        case 3:
+            slot = {Game3.get(), &Controller::IndexLevelInGame3, 1,
+                    &Controller::IndexLevelInGame3_Playerbref_Name};
+            break;
+        default:
+            engine::Log("success panel: general level " +
+                        std::to_string(Controller::IndexLevelGenerale) +
+                        " has no kind in the schedule; no game level retired");
+            return;
+    }
+    if (slot.panel) {
+        if (auto* retirer = slot.panel->GetComponent<LevelRetirer>())
+            retirer->RetireLevel(*slot.index);
+        slot.panel->SetActive(false);
+    } else {
+        engine::Log("success panel: no panel for game kind " + std::to_string(k));
+    }
+    *slot.index += slot.step;
+    world().store().SetInt(*slot.key, *slot.index);
+}
+
+void AdmobNative::NextGame() {
+    if (counting_) {
+        // Leaving now would let the running count-up retire the level that comes next.
+        engine::Log("NextGame: the count-up is still running; ignored");
+        return;
+    }
+    DestroyBanner();
+    if (auto* panel = PanelNextLevel.get()) panel->SetActive(false);
+    const int k = KindAt(Controller::IndexLevelGenerale);
+    if (k >= 1 && k <= 3) {
+        engine::Object* panels[] = {Game1.get(), Game2.get(), Game3.get()};
+        for (int i = 0; i < 3; ++i)
+            if (i != k - 1 && panels[i]) panels[i]->SetActive(false);
+        if (engine::Object* next = panels[k - 1]) {
+            next->SetActive(true);
+            if (auto* levels = next->GetComponent<LevelRetirer>()) levels->SetUpLevel();
+        } else {
+            engine::Log("NextGame: no panel for game kind " + std::to_string(k));
+        }
+    } else {
+        // Every general level of the schedule is done.
+        engine::Log("NextGame: general level " + std::to_string(Controller::IndexLevelGenerale) +
+                    " is past the end of the schedule; back to the menu");
+        if (auto* c = Controller::Instance.get()) c->ReturnToMenu();
+    }
+    if (Controller::sound) Play(LevelSound);
+}
+
+int AdmobNative::KindAt(int index) const {
+    const Controller* c = controller.get();
+    if (!c) c = Controller::Instance.get();
+    if (!c) {
+        engine::Log("success panel: no controller, so no level schedule");
+        return 0;
+    }
+    return c->KindAt(index);
+}
+
+void AdmobNative::Play(const engine::SoundClip& clip) {
+    if (auto* player = source.get()) player->PlayOneShot(clip);
+}
+
+void AdmobNative::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(PanelNextLevel);
+    map.Remap(CloseButton);
+    map.Remap(Game1);
+    map.Remap(Game2);
+    map.Remap(Game3);
+    map.Remap(ScoreGeneraleInSucces);
+    map.Remap(LevelNumberInSucces);
+    map.Remap(Najmat);
+    map.Remap(source);
+    map.Remap(controller);
+}
+
+}  // namespace progression

@@ -1,0 +1,65 @@
+#pragma once
+// The success panel: counts the score up from the last completion, advances and stores the
+// progress, and leads on to the next general level.
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/behaviour.h"
+#include "engine/ui.h"
+
+namespace shell {
+class Controller;
+}
+
+namespace progression {
+
+// A sprite by resource name with the tint it is drawn in.
+struct Sprite {
+    std::string name = "button";
+    engine::Color tint = engine::kWhite;
+};
+
+class AdmobNative final : public engine::Cloneable<AdmobNative, engine::Behaviour> {
+  public:
+    // --- authored ---
+    engine::ObjectRef PanelNextLevel;
+    engine::Ref<engine::Button> CloseButton;
+    Sprite spriteWhenTrueInteracteble;
+    Sprite spriteWhenFalseInteracteble;
+    engine::ObjectRef Game1, Game2, Game3;
+    engine::Ref<engine::Label> ScoreGeneraleInSucces;
+    engine::Ref<engine::Label> LevelNumberInSucces;
+    engine::SoundClip NajmaSound;
+    engine::SoundClip ScoreSound;
+    engine::SoundClip LevelSound;
+    std::vector<engine::ObjectRef> Najmat;
+
+    void Created() override;
+    void Update() override;
+    void Hidden() override { counting_ = false; }
+
+    // Opens the panel and starts the count-up.
+    void RequestNative();
+    // The count-up; its two arguments are not used.
+    engine::Sequence Wait2(std::u16string sceneName, float seconds);
+    // The continue button.
+    void NextGame();
+
+    // True from RequestNative until the progress has been stored.
+    bool counting() const { return counting_; }
+
+    void RemapReferences(const engine::CloneMap& map) override;
+
+  private:
+    // Kind (1..3) of general level `index` in the schedule, 0 when there is none.
+    int KindAt(int index) const;
+    void RetireFinishedLevel();
+    void Play(const engine::SoundClip& clip);
+
+    engine::Ref<engine::SoundPlayer> source;
+    engine::Ref<shell::Controller> controller;
+    bool counting_ = false;
+};
+
+}  // namespace progression
