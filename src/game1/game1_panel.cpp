@@ -1,0 +1,228 @@
+#include "game1/game1_panel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "game1/game_manager.h"
+#include "game1/levels_manager.h"
+#include "game1/onmouve.h"
+#include "game1/text_mots.h"
+#include "progression/score_point.h"
+#include "scenes/ui_kit.h"
+#include "shell/controller.h"
+#include "shell/sounds.h"
+
+namespace game1 {
+
+using engine::Object;
+using engine::Vec2;
+using engine::World;
+namespace pal = scenes::palette;
+
+namespace {
+
+constexpr int kSlots = 5;
+constexpr float kTopBarY = -842;  // 48 from the top edge, 140 high
+constexpr float kSlotY = -660;
+constexpr Vec2 kSlotSize{180, 120};
+constexpr float kSlotPitch = 200;
+constexpr float kHintY = -500;
+constexpr float kMinLetterHeight = 72;
+
+// Slot i (0: the first word) from the right, as Arabic reads.
+float SlotX(int i) { return (kSlots - 1) * kSlotPitch / 2 - i * kSlotPitch; }
+
+engine::AnimationClip PopClip() {
+    engine::AnimationClip clip;
+    clip.name = "pop";
+    clip.length = 0.24f;
+    clip.keys = {{0, engine::Vec3{0.6f, 0.6f, 1}, {}},
+                 {0.12f, engine::Vec3{1.1f, 1.1f, 1}, {}},
+                 {0.24f, engine::Vec3{1, 1, 1}, {}}};
+    return clip;
+}
+
+// The score point's clip: the star pops in; "ara" gives the point, "sir" ends the swell.
+engine::AnimationClip PointClip() {
+    engine::AnimationClip clip;
+    clip.name = "point";
+    clip.length = 0.5f;
+    clip.keys = {{0, engine::Vec3{0, 0, 1}, {}},
+                 {0.15f, engine::Vec3{1.5f, 1.5f, 1}, {}},
+                 {0.35f, engine::Vec3{1, 1, 1}, {}}};
+    clip.events = {{0.15f, "ara"}, {0.45f, "sir"}};
+    return clip;
+}
+
+engine::Animator& AddAnimator(Object& o, engine::AnimationClip clip) {
+    auto& animator = o.AddComponent<engine::Animator>();
+    animator.states.push_back({std::move(clip), ""});
+    return animator;
+}
+
+std::u16string WordAt(const content::Game1Level& level, std::size_t i) {
+    return i < level.words.size() ? level.words[i].word : std::u16string();
+}
+
+// One level: its answer holder, the places and the tiles, dealt in from below the screen.
+Object& BuildLevel(World& world, Object& panel, const content::Game1Level& level, int index) {
+    Object& root =
+        scenes::Node(world, &panel, "Level" + std::to_string(index), kBoardCentre, {0, 0});
+    root.AddComponent<engine::SoundPlayer>();
+    auto& holder = root.AddComponent<GameManager>();
+    holder.click = shell::sounds::kDeal;
+
+    const int words = static_cast<int>(level.words.size());
+    if (words < content::kMinWords || words > content::kMaxWords)
+        engine::Log("game 1 level " + std::to_string(index) + " (" + level.id + ") has " +
+                    std::to_string(words) + " words; a level needs 4 or 5");
+    holder.TrueAnswer1 = WordAt(level, 0);
+    holder.TrueAnswer2 = WordAt(level, 1);
+    holder.TrueAnswer3 = WordAt(level, 2);
+    holder.TrueAnswer4 = WordAt(level, 3);
+    holder.TrueAnswer5 = WordAt(level, 4);
+
+    // Empty slots for this level's words, behind the found-word buttons.
+    const int slots = std::clamp(words, 0, kSlots);
+    for (int i = 0; i < slots; ++i)
+        scenes::Panel(world, &root, "SlotBack" + std::to_string(i),
+                      {SlotX(i), kSlotY - kBoardCentre.y}, kSlotSize, {1, 1, 1, 0.14f}, "btnn")
+            .GetComponent<engine::Image>()
+            ->raycastTarget = false;
+
+    Object& places = scenes::Node(world, &root, "Places", {0, 0}, {0, 0});
+    const float size = level.tileSize > 0 ? level.tileSize : 160;
+    const float below = engine::kCanvasHeight / 2 - kBoardCentre.y + size;  // off the bottom edge
+    for (std::size_t t = 0; t < level.tiles.size(); ++t) {
+        const content::Tile& data = level.tiles[t];
+        Object& place = scenes::Node(world, &places, "Place" + std::to_string(t), {data.x, data.y},
+                                     {size, size});
+        holder.OgjectTransforms.push_back(&place);
+
+        Object& tile =
+            scenes::Node(world, &root, "Tile" + std::to_string(t), {data.x, below}, {size, size});
+        auto& image = tile.AddComponent<engine::Image>();
+        image.sprite = "tile";
+        tile.AddComponent<engine::Shadow>().offset = {0, 6};
+        tile.AddComponent<engine::SoundPlayer>();
+        auto& letter = scenes::Node(world, &tile, "Letter", {0, -4}, {size, size})
+                           .AddComponent<engine::Label>();
+        letter.text = data.letter;  // letters on tiles are drawn as authored
+        letter.style = {std::max(kMinLetterHeight, size * 0.6f), true, false};
+        letter.color = pal::kInk;
+        auto& swipe = tile.AddComponent<onmouve>();
+        swipe.thisCharacter = &letter;
+        swipe.clikk = shell::sounds::kTileClick;
+        image.color = swipe.RestingColour();
+        holder.OgjectToMouve.push_back(&tile);
+    }
+    root.SetActive(false);
+    return root;
+}
+
+}  // namespace
+
+void BuildGame1Panel(World& world, Object& panel, const content::Game1Content& levels) {
+    panel.AddComponent<engine::SoundPlayer>();
+    auto& manager = panel.AddComponent<LevelsManager>();
+    engine::Ref<LevelsManager> managerRef(&manager);
+    const float halfW = engine::kCanvasWidth / 2;
+
+    // Per level: the board's backdrop and a gold rule under the found words.
+    for (std::size_t i = 0; i < levels.levels.size(); ++i) {
+        Object& backdrop = scenes::Panel(world, &panel, "RawPanel" + std::to_string(i),
+                                         kBoardCentre, {984, 1050}, {1, 1, 1, 0.08f});
+        backdrop.SetActive(false);
+        manager.RawPanel.push_back(&backdrop);
+    }
+    for (std::size_t i = 0; i < levels.levels.size(); ++i) {
+        Object& rule =
+            scenes::Node(world, &panel, "Raw" + std::to_string(i), {0, kSlotY + 90}, {720, 6});
+        auto& raw = rule.AddComponent<engine::RawImage>();
+        raw.texture = "bar";
+        raw.color = {pal::kGold.r, pal::kGold.g, pal::kGold.b, 0.6f};
+        raw.raycastTarget = false;
+        raw.SetEnabled(false);
+        manager.Raw.push_back(&raw);
+    }
+    for (std::size_t i = 0; i < levels.levels.size(); ++i)
+        manager.Levels.push_back(&BuildLevel(world, panel, levels.levels[i], static_cast<int>(i)));
+
+    // Top bar: score (it swells with each point), level number, back to the menu.
+    Object& score = scenes::Panel(world, &panel, "Score", {-halfW + 48 + 150, kTopBarY}, {300, 140},
+                                  {1, 1, 1, 0.12f}, "button");
+    score.SetTag(progression::test::kScoreTag);
+    scenes::Panel(world, &score, "ScoreStar", {95, 0}, {76, 76}, pal::kGold, "star");
+    auto& scoreLabel =
+        scenes::Text(world, &score, "ScoreValue", {-35, 0}, {190, 100}, u"0", 64, pal::kText, true);
+    manager.ScoreGeneraleInGame = &scoreLabel;
+    manager.ScoreGeneraleInGameTransform = &score;
+
+    Object& level = scenes::Panel(world, &panel, "LevelBadge", {0, kTopBarY}, {300, 140},
+                                  {1, 1, 1, 0.12f}, "button");
+    scenes::Text(world, &level, "LevelCaption", {0, -34}, {280, 50}, u"المستوى", 40, pal::kText);
+    manager.LevelNumberInGame =
+        &scenes::Text(world, &level, "LevelValue", {0, 26}, {280, 70}, u"0", 64, pal::kGold, true);
+
+    // Found-word buttons, each with its slot label and its score point.
+    for (int i = 0; i < kSlots; ++i) {
+        Object& button = scenes::Panel(world, &panel, "TrueAnswerBtn" + std::to_string(i),
+                                       {SlotX(i), kSlotY}, kSlotSize, pal::kCard, "button");
+        button.GetComponent<engine::Image>()->raycastTarget = false;
+        button.AddComponent<engine::Shadow>().offset = {0, 6};
+        AddAnimator(button, PopClip()).SetEnabled(false);
+        Object& word = scenes::Node(world, &button, "Word", {0, 0}, kSlotSize);
+        auto& label = word.AddComponent<engine::Label>();
+        label.style = {52, true, false};
+        label.color = pal::kInk;
+        auto& slot = word.AddComponent<textMots>();
+        slot.numberText = i + 1;
+        slot.levelsManager = managerRef;
+        button.SetActive(false);
+        manager.TrueAnswerBtn.push_back(&button);
+    }
+    for (int i = 0; i < kSlots; ++i) {
+        Object& star =
+            scenes::Panel(world, &panel, "scorePoint" + std::to_string(i),
+                          {SlotX(i) + kSlotSize.x / 2 - 12, kSlotY - kSlotSize.y / 2 + 8}, {72, 72},
+                          pal::kGold, "star");
+        star.GetComponent<engine::Image>()->raycastTarget = false;
+        star.AddComponent<engine::SoundPlayer>();
+        star.AddComponent<progression::test>().clip = shell::sounds::kWordChime;
+        AddAnimator(star, PointClip());
+        star.SetActive(false);
+        manager.scorePoints.push_back(&star);
+    }
+
+    // Hints: the strip for the hint controls, and the card that shows a hinted word.
+    Object& aide = scenes::Node(world, &panel, "AidePanel", {0, kHintY}, {984, 120});
+    manager.AidePanel = &aide;
+    Object& hint = scenes::Panel(world, &panel, "DisplayerAidePanel", {0, kHintY}, {760, 120},
+                                 pal::kCard, "button");
+    scenes::Text(world, &hint, "HintText", {0, 0}, {720, 100}, u"", 56, pal::kInk, true);
+    hint.SetActive(false);
+    manager.DisplayerAidePanel = &hint;
+
+    Object& bj = scenes::Panel(world, &panel, "BJPanel", {0, 0}, {860, 640}, pal::kCard);
+    bj.SetActive(false);
+    manager.BJPanel = &bj;
+    Object& question = scenes::Panel(world, &panel, "Questionanel", {0, 0}, {860, 640}, pal::kCard);
+    question.SetActive(false);
+    manager.Questionanel = &question;
+
+    auto& back = scenes::MakeButton(
+        world, &panel, "BackToMenu", {halfW - 48 - 70, kTopBarY}, {140, 140}, u"رجوع",
+        pal::kTealLight,
+        [] {
+            if (auto* c = shell::Controller::Instance.get())
+                c->ReturnToMenu();
+            else
+                engine::Log("back to menu: there is no controller");
+        },
+        40);
+    back.object().GetComponent<engine::Image>()->sprite = "circle";
+}
+
+}  // namespace game1

@@ -1,0 +1,92 @@
+#pragma once
+// Game 1's level manager, on the game 1 panel: sets up the current level, records the words found,
+// shows a found-word button and a score point per word, and reports the completed level.
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/ui.h"
+#include "progression/level_retirer.h"
+
+namespace shell {
+class Controller;
+}
+namespace progression {
+class AdmobNative;
+}
+
+namespace game1 {
+
+class GameManager;
+
+class LevelsManager final : public engine::Cloneable<LevelsManager, progression::LevelRetirer> {
+  public:
+    static constexpr float kSuccessDelay = 2;
+
+    // --- authored ---
+    engine::ObjectRef BJPanel;
+    engine::ObjectRef Questionanel;
+    engine::ObjectRef DisplayerAidePanel;  // the hint display
+    engine::ObjectRef AidePanel;
+    std::vector<engine::ObjectRef> RawPanel;         // one per level
+    std::vector<engine::Ref<engine::RawImage>> Raw;  // one per level
+    std::vector<engine::ObjectRef> Levels;           // the level objects
+    std::vector<engine::ObjectRef> TrueAnswerBtn;    // found-word buttons
+    std::vector<engine::ObjectRef> scorePoints;      // score point stars
+    engine::SoundClip InstintiateSound;
+    engine::SoundClip scoreSound;
+    engine::ObjectRef ScoreGeneraleInGameTransform;
+    engine::Ref<engine::Label> ScoreGeneraleInGame;
+    engine::Ref<engine::Label> LevelNumberInGame;
+    bool tashkeel = true;
+    bool hinduNumbers = true;
+
+    // --- the current level ---
+    std::vector<std::u16string> answersInversed;  // its words as authored
+    std::vector<std::u16string> answersNormal;    // found words, display form, in finding order
+    std::vector<std::u16string> lliB9a;           // words not yet found; the hint shows the first
+
+    // --- shared ---
+    static int firstTime;
+    static std::u16string textToShare;
+    static int allAnswersNumberToPartage;
+    static bool AnswerIsTrue;
+    static bool WordIsComplet;
+    static int indexCorrectAnswer;  // words found in the current level
+    static int CorrectAnswerIs;
+    static bool RequestForRemoveAnswers;
+
+    void Shown() override;
+    void FirstRun() override;
+    void Update() override;
+
+    // Sets up the level at IndexLevelInGame1.
+    void LevelManager();
+    // Records the word the finished swipe spelled, if it is one of the level's.
+    void verificationAnswers();
+    // Schedules the success panel.
+    void BeforSucces1();
+    void after();
+    void AnswerButtonManager();
+
+    // The success panel's hooks.
+    void RetireLevel(int index) override;
+    void SetUpLevel() override { LevelManager(); }
+
+    // The shown level's answer holder, or null.
+    GameManager* CurrentLevel() const;
+
+    static void ResetStatics();
+    void RemapReferences(const engine::CloneMap& map) override;
+
+    bool yes = false, go = false;  // set at each set-up; nothing reads them
+    int adsCounter = 0;            // nothing uses it
+
+  private:
+    engine::Ref<engine::SoundPlayer> source;
+    engine::Ref<shell::Controller> controller;
+    engine::Ref<progression::AdmobNative> admobNative;
+    int loggedOverflowAt_ = 0;  // the count past the buttons last logged
+};
+
+}  // namespace game1

@@ -1,0 +1,147 @@
+#include "game1/onmouve.h"
+
+#include "engine/log.h"
+#include "engine/world.h"
+#include "game1/game_manager.h"
+#include "game1/levels_manager.h"
+#include "shell/controller.h"
+
+namespace game1 {
+
+int onmouve::indexEnter = 0;
+bool onmouve::ismouved = false;
+std::u16string onmouve::SelectionedCharacter;
+std::u16string onmouve::AllSelectionedCharacter;
+float onmouve::timer = 10;
+bool onmouve::yesTimer = false;
+
+void onmouve::ResetStatics() {
+    indexEnter = 0;
+    ismouved = false;
+    SelectionedCharacter.clear();
+    AllSelectionedCharacter.clear();
+    timer = 10;
+    yesTimer = false;
+}
+
+void onmouve::FirstRun() {
+    levelsManager = world().FindObjectOfType<LevelsManager>();
+    za = object().GetComponentInChildren<engine::Label>();
+    image = object().GetComponent<engine::Image>();
+    source = object().GetComponent<engine::SoundPlayer>();
+    yesTimer = true;
+    scale = 0;
+    indexEnter = 0;
+    ismouved = false;
+    CharactersBlocked = false;
+}
+
+bool onmouve::HasLetter() const {
+    auto* label = thisCharacter.get();
+    return label && !label->text.empty();
+}
+
+engine::Color onmouve::RestingColour() const { return HasLetter() ? engine::kWhite : kBlankColour; }
+
+void onmouve::Grow(float by) {
+    object().localScale.x += by;
+    object().localScale.y += by;
+}
+
+void onmouve::Down() {
+    ismouved = true;
+    LevelsManager::AnswerIsTrue = false;
+    Enter();
+}
+
+void onmouve::Enter() {
+    if (!ismouved || CharactersBlocked) return;
+    ++indexEnter;
+    if (scale == 0) {
+        Grow(kGrow);
+        scale = 1;
+    }
+    if (shell::Controller::sound)
+        if (auto* player = source.get()) player->PlayOneShot(clikk);
+    CurseurEntre = true;
+    auto* label = thisCharacter.get();
+    SelectionedCharacter = label ? label->text : std::u16string();
+    AllSelectionedCharacter += SelectionedCharacter;
+}
+
+bool onmouve::SelectionIsALevelWord() {
+    const std::u16string& s = AllSelectionedCharacter;
+    if (s.empty()) return false;
+    // A level of four words leaves the fifth empty, and an empty selection matched nothing above.
+    return s == GameManager::TrueAnswer11 || s == GameManager::TrueAnswer22 ||
+           s == GameManager::TrueAnswer33 || s == GameManager::TrueAnswer44 ||
+           s == GameManager::TrueAnswer55;
+}
+
+void onmouve::Up() {
+    ismouved = false;
+    if (auto* label = za.get()) label->object().rotation = 0;
+    if (SelectionIsALevelWord()) {
+        LevelsManager::AnswerIsTrue = true;
+        // Only a swipe that began on a free, already coloured tile counts the word.
+        auto* img = image.get();
+        if (!CharactersBlocked && img && !(img->color == engine::kWhite)) {
+            LevelsManager::indexCorrectAnswer += 1;
+            timer = 10;
+            yesTimer = true;
+        }
+    } else {
+        LevelsManager::AnswerIsTrue = false;
+    }
+    if (!levelsManager) levelsManager = world().FindObjectOfType<LevelsManager>();
+    if (auto* manager = levelsManager.get())
+        manager->verificationAnswers();
+    else
+        engine::Log("tile: no game 1 level manager to check the word");
+}
+
+void onmouve::Update() {
+    auto* img = image.get();
+    const engine::Vec2 pointer = world().input().pointer;
+    distance = engine::Distance({pointer.x, pointer.y, 0}, object().position());
+
+    if (img && distance <= kHighlightDistance && ismouved && !CharactersBlocked) {
+        if (!HasLetter()) {
+            img->color = kBlankColour;
+        } else if (LevelsManager::indexCorrectAnswer >= 0 &&
+                   LevelsManager::indexCorrectAnswer <= 5) {
+            img->color = kWordColours[LevelsManager::indexCorrectAnswer];
+        }
+    }
+
+    if (CurseurEntre) {
+        if (ismouved) return;
+        if (!LevelsManager::AnswerIsTrue || !img || img->color == engine::kWhite) {
+            CharactersBlocked = false;
+            if (img) img->color = RestingColour();
+        } else {
+            CharactersBlocked = true;
+        }
+        CurseurEntre = false;
+        SelectionedCharacter.clear();
+        AllSelectionedCharacter.clear();
+        return;
+    }
+
+    if (CharactersBlocked) return;
+    if (img) img->color = RestingColour();
+    if (scale == 1) {
+        Grow(-kGrow);
+        scale = 0;
+    }
+}
+
+void onmouve::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(thisCharacter);
+    map.Remap(image);
+    map.Remap(source);
+    map.Remap(za);
+    map.Remap(levelsManager);
+}
+
+}  // namespace game1

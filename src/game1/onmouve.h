@@ -1,0 +1,77 @@
+#pragma once
+// A letter tile of the word swipe. Pressing a tile starts a swipe; every tile entered while the
+// finger is down adds its letter to the selection shared by all tiles; the release on the first
+// tile checks the selection against the level's words.
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/behaviour.h"
+#include "engine/ui.h"
+
+namespace game1 {
+
+class LevelsManager;
+
+class onmouve final : public engine::Cloneable<onmouve, engine::Behaviour> {
+  public:
+    // Swipe colours by the number of words already found, so each found word has its own.
+    static constexpr engine::Color kWordColours[6] = {
+        {1, 0.972549f, 0.3647059f, 0.8745098f},     {1, 0.36862746f, 0.8039216f, 0.6431373f},
+        {0.36862746f, 0.69803923f, 1, 0.78431374f}, {0.36862746f, 1, 0.6901961f, 1},
+        {0.53333336f, 0.972549f, 0.4117647f, 1},    {0.61960787f, 0.7764706f, 0.76862746f, 1},
+    };
+    static constexpr engine::Color kBlankColour{0.25490198f, 0.1764706f, 0.36862746f, 0};
+    static constexpr float kGrow = 0.05f;
+    static constexpr float kHighlightDistance = 100;
+
+    // --- shared by every tile ---
+    static int indexEnter;
+    static bool ismouved;
+    static std::u16string SelectionedCharacter;
+    static std::u16string AllSelectionedCharacter;
+    static float timer;
+    static bool yesTimer;
+
+    // --- per tile ---
+    bool CurseurEntre = false;
+    bool CharactersBlocked = false;
+    engine::Ref<engine::Label> thisCharacter;  // authored: the tile's letter ("" for a blank)
+    engine::SoundClip clikk;
+    int scale = 0;
+    float speed = 500;  // kept for the scene; nothing reads it
+    std::u16string xx;  // kept for the scene; nothing reads it
+
+    bool HandlesPointer() const override { return true; }
+    void PointerDown() override { Down(); }
+    void PointerEnter() override { Enter(); }
+    void PointerUp() override { Up(); }
+
+    void FirstRun() override;
+    void Update() override;
+
+    void Down();
+    void Enter();
+    void Up();
+
+    bool HasLetter() const;
+    // White with a letter, the blank colour without.
+    engine::Color RestingColour() const;
+    float pointerDistance() const { return distance; }
+
+    // Back to a fresh process's state.
+    static void ResetStatics();
+
+    void RemapReferences(const engine::CloneMap& map) override;
+
+  private:
+    static bool SelectionIsALevelWord();
+    void Grow(float by);
+
+    engine::Ref<engine::Image> image;
+    float distance = 0;
+    engine::Ref<engine::SoundPlayer> source;
+    engine::Ref<engine::Label> za;
+    engine::Ref<LevelsManager> levelsManager;
+};
+
+}  // namespace game1
