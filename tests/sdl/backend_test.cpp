@@ -523,6 +523,29 @@ TEST_F(BackendTest, MeasureFollowsLengthAndSize) {
     EXPECT_NEAR(m.Width(u"OK" + kHello, style), latin + hello, 3);
 }
 
+// Latin letters come from the Latin face, set on the same baseline as the Arabic around them.
+TEST_F(BackendTest, MixedScriptsShareABaseline) {
+    if (!fs::exists(kFonts / "NotoSans-Regular.ttf")) GTEST_SKIP() << "no Noto Sans";
+    if (!fs::exists(kFonts / "NotoSansArabic-Regular.ttf")) GTEST_SKIP() << "no Noto Sans Arabic";
+    Start(1080, 1920);
+    const Rect rect{100, 100, 880, 200};
+    const FontStyle style{80};
+    auto draw = [&](std::u16string text) {
+        return Frame(kWhite, [&](Canvas& canvas) {
+            canvas.DrawText(text, style, Color{0, 0, 0, 1}, rect, TextAlign::Left, 0);
+        });
+    };
+    int latinRight = 100 + static_cast<int>(backend_->measurer().Width(u"OK", style));
+    Ink alone = InkIn(draw(u"OK"), 90, 0, latinRight, 400);
+    Image mixed = draw(u"OK " + kHello);
+    Ink inLine = InkIn(mixed, 90, 0, latinRight, 400);
+    ASSERT_GT(alone.count, 300);  // real letters, drawn
+    EXPECT_NEAR(inLine.count, alone.count, alone.count / 20);
+    EXPECT_NEAR(inLine.top, alone.top, 1);
+    EXPECT_NEAR(inLine.bottom, alone.bottom, 1);
+    EXPECT_GT(InkIn(mixed, latinRight, 0, 1080, 400).count, 300);  // and the Arabic after it
+}
+
 TEST_F(BackendTest, MissingFontsDrawNoTextButKeepRunning) {
     RecordingLog log;
     Start(540, 960, true, "/nonexistent-font-folder");
@@ -859,6 +882,50 @@ TEST_F(InputTest, WithoutASensorTheDeviceLiesFlat) {
     state_.acceleration = {1, 2, 3};
     Poll();
     EXPECT_EQ(state_.acceleration, (Vec3{0, 0, -1}));
+}
+
+TEST(SensorTest, ReadingsBecomeTheGravitysPullInG) {
+    const float g = SDL_STANDARD_GRAVITY;
+    struct Case {
+        const char* pose;
+        float sdl[3];
+        Vec3 game;
+    };
+    const Case cases[] = {
+        {"flat, screen up", {0, 0, g}, {0, 0, -1}},
+        {"upright in portrait", {0, g, 0}, {0, -1, 0}},
+        {"on its right side", {-g, 0, 0}, {1, 0, 0}},
+        {"half tilted", {0, g / 2, g / 2}, {0, -0.5f, -0.5f}},
+    };
+    for (const Case& c : cases) {
+        Vec3 got = GravityFromSensor(c.sdl);
+        EXPECT_NEAR(got.x, c.game.x, 1e-6f) << c.pose;
+        EXPECT_NEAR(got.y, c.game.y, 1e-6f) << c.pose;
+        EXPECT_NEAR(got.z, c.game.z, 1e-6f) << c.pose;
+    }
+}
+
+// A renderer that lost its textures (Android back from the background) says so with an event;
+// everything is made again on the next draw.
+TEST_F(InputTest, LostTexturesAreMadeAgain) {
+    if (!fs::exists(kFonts / "NotoSansArabic-Regular.ttf")) GTEST_SKIP() << "no Noto Sans Arabic";
+    auto* canvas = dynamic_cast<SdlCanvas*>(&backend_->canvas());
+    ASSERT_TRUE(canvas);
+    auto draw = [&](Canvas& c) {
+        c.DrawSprite("circle", {100, 100, 400, 400}, kRed, 0);
+        c.DrawText(kHello, FontStyle{80}, Color{0, 0, 0, 1}, {100, 600, 880, 200},
+                   TextAlign::Center, 0);
+    };
+    Frame(kWhite, draw);
+    ASSERT_EQ(canvas->cachedTextLines(), 1u);
+    SDL_Event e{};
+    e.type = SDL_RENDER_DEVICE_RESET;
+    Push(e);
+    Poll();
+    EXPECT_EQ(canvas->cachedTextLines(), 0u);
+    Image image = Frame(kWhite, draw);
+    EXPECT_TRUE(Near(image.at(230 + 150, 150), {255, 0, 0})) << image.at(380, 150);
+    EXPECT_GT(InkIn(image, 230, 300, 770, 400).count, 300);
 }
 
 TEST_F(InputTest, QuitEventsAndPlatformQuitStopTheGame) {

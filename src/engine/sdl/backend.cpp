@@ -189,8 +189,7 @@ void SdlBackend::UpdateLetterbox() {
         if (points.x > 0 && points.y > 0) windowToPixels_ = {w / points.x, h / points.y};
     }
     const Letterbox& now = canvas_->letterbox();
-    if (now.width == w && now.height == h) return;
-    canvas_->SetLetterbox(Letterbox::Fit(w, h));
+    if (now.width != w || now.height != h) canvas_->SetLetterbox(Letterbox::Fit(w, h));
     if (window_ && (w != frameWidth_ || h != frameHeight_)) {
         if (frame_) SDL_DestroyTexture(frame_);
         frame_ = nullptr;
@@ -273,6 +272,15 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events, InputState& state) 
                 }
                 break;
             }
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                Log("video: the renderer lost its textures; making them again");
+                canvas_->ForgetTextures();
+                if (frame_) SDL_DestroyTexture(frame_);
+                frame_ = nullptr;
+                frameWidth_ = frameHeight_ = 0;
+                if (window_) UpdateLetterbox();
+                break;
             case SDL_KEYDOWN:
                 held_.insert(e.key.keysym.scancode);
                 break;
@@ -302,8 +310,7 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events, InputState& state) 
 
     float data[3];
     if (accelerometer_ && SDL_SensorGetData(accelerometer_, data, 3) == 0) {
-        // SDL reports the push against gravity (+z lying screen up); the game reads the pull.
-        state.acceleration = Vec3{data[0], data[1], data[2]} * (-1 / SDL_STANDARD_GRAVITY);
+        state.acceleration = GravityFromSensor(data);
     } else {
         state.acceleration = {0, 0, -1};
     }

@@ -16,6 +16,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kArtSize = 256;  // texels across a single-texture sprite
 constexpr int kMaxTextPixels = 1024;
+constexpr float kBaselineBelowMiddle = 0.22f;  // in ems
 constexpr std::string_view kEmojiPrefix = "emoji:";
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
@@ -60,11 +61,15 @@ struct SdlCanvas::Piece {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts)
     : renderer_(renderer), fonts_(fonts) {}
 
-SdlCanvas::~SdlCanvas() {
+SdlCanvas::~SdlCanvas() { ForgetTextures(); }
+
+void SdlCanvas::ForgetTextures() {
     lines_.Clear();
     emoji_.Clear();
     for (auto& [name, texture] : textures_)
         if (texture) SDL_DestroyTexture(texture);
+    textures_.clear();
+    sliceCentres_.clear();
 }
 
 Rect SdlCanvas::ToPixels(Rect r) const {
@@ -81,6 +86,10 @@ SDL_Texture* SdlCanvas::Texture(const std::string& name) {
         SDL_UpdateTexture(texture, nullptr, art.rgba.data(), art.width * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        if (art.width == kSliceSize && art.height == kSliceSize) {
+            const uint8_t* c = art.at(kSliceCorner, kSliceCorner);
+            sliceCentres_[texture] = Color::Bytes(c[0], c[1], c[2], c[3]);
+        }
     } else {
         Log("render: cannot make the \"" + name + "\" texture: " + SDL_GetError());
     }
@@ -141,6 +150,16 @@ void SdlCanvas::NineSlice(SDL_Texture* texture, Rect r, float corner, Color tint
         for (int column = 0; column < 3; ++column) {
             float w = xs[column + 1] - xs[column], h = ys[row + 1] - ys[row];
             if (w <= 0 || h <= 0) continue;
+            auto centre = sliceCentres_.find(texture);
+            if (row == 1 && column == 1 && centre != sliceCentres_.end()) {
+                // The middle is one flat colour: a fill is much cheaper than stretching texels.
+                Color c = centre->second;
+                SDL_Color fill = Bytes({tint.r * c.r, tint.g * c.g, tint.b * c.b, tint.a * c.a});
+                SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+                SDL_FRect middle{xs[1], ys[1], w, h};
+                SDL_RenderFillRectF(renderer_, &middle);
+                continue;
+            }
             SDL_Rect source{cuts[column], cuts[row], cuts[column + 1] - cuts[column],
                             cuts[row + 1] - cuts[row]};
             Copy(texture, {&source, {xs[column], ys[row], w, h}, pivot}, tint, 0);
@@ -153,14 +172,22 @@ void SdlCanvas::Clear(Color top, Color bottom) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, barBytes.r, barBytes.g, barBytes.b, 255);
     SDL_RenderClear(renderer_);
+    // The gradient as horizontal bands: exact enough at 8 bits a channel, and far cheaper than a
+    // colour-interpolated triangle on the software renderer.
     Rect r = ToPixels({0, 0, kCanvasWidth, kCanvasHeight});
-    SDL_Color t = Bytes(top), b = Bytes(bottom);
-    SDL_Vertex corners[4] = {{{r.x, r.y}, t, {0, 0}},
-                             {{r.x + r.w, r.y}, t, {0, 0}},
-                             {{r.x + r.w, r.y + r.h}, b, {0, 0}},
-                             {{r.x, r.y + r.h}, b, {0, 0}}};
-    const int triangles[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, nullptr, corners, 4, triangles, 6);
+    float top0 = std::round(r.y), bottom0 = std::round(r.y + r.h);
+    int bands = std::clamp(static_cast<int>(bottom0 - top0), 1, 512);
+    for (int i = 0; i < bands; ++i) {
+        float y0 = std::round(top0 + (bottom0 - top0) * i / bands);
+        float y1 = std::round(top0 + (bottom0 - top0) * (i + 1) / bands);
+        if (y1 <= y0) continue;
+        float t = (i + 0.5f) / bands;
+        SDL_Color c = Bytes({top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
+                             top.b + (bottom.b - top.b) * t, 1});
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);  // nothing shows through
+        SDL_FRect band{std::round(r.x), y0, std::round(r.x + r.w) - std::round(r.x), y1 - y0};
+        SDL_RenderFillRectF(renderer_, &band);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -174,19 +201,20 @@ void SdlCanvas::DrawSprite(std::string_view sprite, Rect rect, Color tint, float
     Rect px = ToPixels(rect);
     Vec2 pivot = px.Center();
     float side = std::min(px.w, px.h);
-    // A blurred copy under the sprite: the blur spans `spread` either side of its edge.
+    // A blurred copy under the sprite, `spread` of blur either side of its edge; the shadow's
+    // corner radius is three times that, so callers pick the spread from their own radius.
     auto shadow = [&](float spread, float drop, float alpha) {
         Rect s{px.x - spread, px.y - spread + drop, px.w + 2 * spread, px.h + 2 * spread};
-        NineSlice(Texture("slice:shadow"), s, 2 * spread, {1, 1, 1, tint.a * alpha}, rotation,
+        NineSlice(Texture("slice:shadow"), s, 4 * spread, {1, 1, 1, tint.a * alpha}, rotation,
                   pivot);
     };
     if (sprite == "panel") {
         NineSlice(Texture("slice:plain"), px, side * 0.06f, tint, rotation, pivot);
     } else if (sprite == "tile") {
-        shadow(side * 0.05f, side * 0.045f, 0.35f);
+        shadow(side * 0.16f / 3, side * 0.045f, 0.35f);
         NineSlice(Texture("slice:raised"), px, side * 0.16f, tint, rotation, pivot);
     } else if (sprite == "button") {
-        shadow(side * 0.08f, side * 0.06f, 0.3f);
+        shadow(side / 6, side * 0.06f, 0.3f);
         NineSlice(Texture("slice:raised"), px, side / 2, tint, rotation, pivot);
     } else if (sprite == "btnn") {
         NineSlice(Texture("slice:slot"), px, side * 0.18f, tint, rotation, pivot);
@@ -250,7 +278,7 @@ void SdlCanvas::DrawText(std::u16string_view text, const FontStyle& style, Color
     if (!entry) {
         if (!fonts_.Get(face, pixels)) return;
         TextureCache::Entry made;
-        if (SDL_Surface* surface = RenderLine(fonts_, face, pixels, text)) {
+        if (SDL_Surface* surface = RenderLine(fonts_, face, pixels, text, &made.baseline)) {
             made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             made.width = surface->w;
             made.height = surface->h;
@@ -268,7 +296,10 @@ void SdlCanvas::DrawText(std::u16string_view text, const FontStyle& style, Color
     float x = align == TextAlign::Left    ? px.x
               : align == TextAlign::Right ? px.x + px.w - w
                                           : px.x + (px.w - w) / 2;
-    float y = px.y + (px.h - h) / 2;
+    // The baseline sits a fixed part of the em below the middle, whatever room the face keeps for
+    // marks: Arabic letter bodies then look centred, as on a tile.
+    float y = px.y + px.h / 2 + kBaselineBelowMiddle * static_cast<float>(pixels) -
+              static_cast<float>(entry->baseline);
     // Whole pixels keep glyphs as sharp as the font rendered them.
     Copy(entry->texture, {nullptr, {std::round(x), std::round(y), w, h}, px.Center()}, color,
          rotation);

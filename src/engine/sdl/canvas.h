@@ -38,6 +38,9 @@ class SdlCanvas final : public Canvas {
     void SetLetterbox(const Letterbox& box) { box_ = box; }
     const Letterbox& letterbox() const { return box_; }
     size_t cachedTextLines() const { return lines_.size(); }
+    // Drops every cached texture; they are made again when next drawn. For a renderer that lost
+    // its textures (an Android app coming back from the background).
+    void ForgetTextures();
 
     void Clear(Color top, Color bottom) override;
     void DrawSprite(std::string_view sprite, Rect rect, Color tint, float rotation) override;
@@ -60,6 +63,7 @@ class SdlCanvas final : public Canvas {
     FontLibrary& fonts_;
     Letterbox box_;
     std::map<std::string, SDL_Texture*, std::less<>> textures_;
+    std::map<SDL_Texture*, Color> sliceCentres_;  // the flat middle of each nine-slice texture
     TextureCache lines_{512};
     TextureCache emoji_{128};
     std::set<std::string, std::less<>> unknown_;

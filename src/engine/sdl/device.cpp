@@ -6,6 +6,10 @@
 
 namespace engine::sdl {
 
+Vec3 GravityFromSensor(const float values[3]) {
+    return Vec3{values[0], values[1], values[2]} * (-1 / SDL_STANDARD_GRAVITY);
+}
+
 SdlPlatform::SdlPlatform(std::function<void()> quit, Opener open)
     : quit_(std::move(quit)), open_(std::move(open)) {
     if (!open_) open_ = [](const std::string& url) { return SDL_OpenURL(url.c_str()); };

@@ -3,9 +3,14 @@
 #include <functional>
 #include <string>
 
+#include "engine/math.h"
 #include "engine/platform.h"
 
 namespace engine::sdl {
+
+// SDL's accelerometer reading (m/s^2, the push against gravity: +z when lying screen up) as the
+// game reads it: in g, the pull of gravity, so lying flat screen up is (0, 0, -1).
+Vec3 GravityFromSensor(const float values[3]);
 
 class SdlPlatform final : public Platform {
   public:

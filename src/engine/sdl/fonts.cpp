@@ -217,11 +217,15 @@ void TextureCache::Clear() {
     index_.clear();
 }
 
-SDL_Surface* RenderLine(FontLibrary& fonts, FontFace face, int pixelSize,
-                        std::u16string_view text) {
+SDL_Surface* RenderLine(FontLibrary& fonts, FontFace face, int pixelSize, std::u16string_view text,
+                        int* baseline) {
     const SDL_Color white{255, 255, 255, 255};
     std::vector<Run> runs = SplitRuns(fonts, face, pixelSize, text);
-    if (runs.size() == 1) return TTF_RenderUTF8_Blended(runs[0].font, runs[0].utf8.c_str(), white);
+    if (runs.empty()) return nullptr;
+    if (runs.size() == 1) {
+        if (baseline) *baseline = TTF_FontAscent(runs[0].font);
+        return TTF_RenderUTF8_Blended(runs[0].font, runs[0].utf8.c_str(), white);
+    }
     // Several faces: render each run and set them side by side on a shared baseline.
     std::vector<SDL_Surface*> parts;
     int width = 0, above = 0, below = 0;
@@ -249,6 +253,7 @@ SDL_Surface* RenderLine(FontLibrary& fonts, FontFace face, int pixelSize,
             x += parts[i]->w;
         }
         SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_BLEND);
+        if (baseline) *baseline = above;
     }
     for (SDL_Surface* part : parts)
         if (part) SDL_FreeSurface(part);

@@ -60,6 +60,7 @@ class TextureCache {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        int baseline = 0;  // text lines: the baseline's row
     };
     explicit TextureCache(size_t capacity) : capacity_(capacity) {}
     ~TextureCache() { Clear(); }
@@ -79,8 +80,10 @@ class TextureCache {
 };
 
 // One line of display-order text rendered white (coloured later by colour mod), switching to the
-// Latin face for runs the Arabic face lacks. Null when nothing could be rendered.
-SDL_Surface* RenderLine(FontLibrary& fonts, FontFace face, int pixelSize, std::u16string_view text);
+// Latin face for runs the Arabic face lacks; `baseline` gets the baseline's row in it. Null when
+// nothing could be rendered.
+SDL_Surface* RenderLine(FontLibrary& fonts, FontFace face, int pixelSize, std::u16string_view text,
+                        int* baseline);
 // The width in pixels that RenderLine would give; negative when the face cannot be opened.
 int LineWidth(FontLibrary& fonts, FontFace face, int pixelSize, std::u16string_view text);
 

@@ -114,8 +114,10 @@ Pixmap MakeSlice(SliceLook look) {
                 return Grey(Mix(Mix(0.7f, 0.96f, below), 0.78f, rim), a);
             }
             case SliceLook::Shadow: {
-                float core = RoundedBox(x, y, c, c, 1, 1, 0) / r;
-                return {0, 0, 0, 1 - SmoothStep(0, 1, core)};
+                // A rounded rect of corner radius 48 texels, blurred 16 texels either side of its
+                // edge, which lies a quarter of the way into the corner.
+                float edge = RoundedBox(x, y, c, c, c - 16, c - 16, 48);
+                return {0, 0, 0, 1 - SmoothStep(-16, 16, edge)};
             }
         }
         return Grey(1, a);

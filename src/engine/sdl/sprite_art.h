@@ -24,7 +24,7 @@ enum class SliceLook {
     Plain,   // panel: flat white rounded rect
     Raised,  // tile, button: white with a slightly darker lower lip
     Slot,    // btnn: a recessed square with an inner shadow along the top
-    Shadow,  // a soft black blob, drawn under raised sprites
+    Shadow,  // a soft black rounded rect: drawn with corners 4x the blur, its radius is 3x the blur
 };
 
 inline constexpr int kSliceCorner = 64;                  // texels per corner
