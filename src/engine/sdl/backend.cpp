@@ -227,6 +227,13 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events, InputState& state) 
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLetterbox();
+                // The game skips frames where nothing changed; show the last one again when the
+                // system has thrown the window's pixels away.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && frame_ && framesDrawn_ > 0 &&
+                    !SDL_GetRenderTarget(renderer_)) {
+                    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+                    SDL_RenderPresent(renderer_);
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {

@@ -19,7 +19,10 @@ constexpr int kMaxTextPixels = 1024;
 constexpr float kBaselineBelowMiddle = 0.22f;  // in ems
 constexpr std::string_view kEmojiPrefix = "emoji:";
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+Uint8 Byte(float v) {
+    if (!(v > 0)) return 0;  // NaN too
+    return static_cast<Uint8>(std::lround(std::min(v, 1.f) * 255));
+}
 SDL_Color Bytes(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
 bool Finite(Rect r) {
