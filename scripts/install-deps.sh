@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libfribidi-dev libsqlite3-dev nlohmann-json3-dev libpng-dev
+  libfribidi-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-noto-color-emoji
 )

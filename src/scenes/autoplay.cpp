@@ -1,6 +1,8 @@
 #include "scenes/autoplay.h"
 
 #include "engine/ui.h"
+#include "game1/game1_solver.h"
+#include "progression/admob_native.h"
 #include "shell/controller.h"
 
 namespace scenes {
@@ -50,6 +52,29 @@ std::vector<engine::InputEvent> AutoPlayer::NextFrame(engine::World& world) {
         TapObject(*close);
         return {};
     }
+    if (auto* success = world.FindObjectOfType<progression::AdmobNative>()) {
+        Object* panel = success->PanelNextLevel.get();
+        if (panel && panel->activeInHierarchy()) {
+            auto* next = success->CloseButton.get();
+            if (next && next->interactable && !success->counting()) {
+                ++done_;
+                levelInProgress_ = -1;
+                TapObject(next->object());
+                if (done_ >= levels_) {
+                    gestures_.Wait(30);  // let the next level's panel appear
+                    finishAfterGestures_ = true;
+                }
+            }
+            return {};
+        }
+    }
+    if (finishAfterGestures_) {
+        finished_ = true;
+        message_ = "played " + std::to_string(done_) + " levels; now at general level " +
+                   std::to_string(Controller::IndexLevelGenerale) + ", score " +
+                   std::to_string(Controller::score);
+        return {};
+    }
     if (Shown(world, "MenuPanel")) {
         if (Object* play = Shown(world, "Play")) TapObject(*play);
         return {};
@@ -64,7 +89,17 @@ bool AutoPlayer::PlayShownLevel(engine::World& world) {
         levelInProgress_ = level;
         levelStartFrame_ = world.frameCount();
     }
-    for (int kind = 1; kind <= 3; ++kind) {
+    if (Shown(world, "Game1")) {
+        auto swipes = game1::PlanSwipes(world);
+        if (swipes.empty()) return false;  // dealing in, or waiting for the success panel
+        for (auto& points : swipes) {
+            gestures_.Swipe(points, 20);
+            gestures_.Wait(3);
+        }
+        gestures_.Wait(30);
+        return true;
+    }
+    for (int kind = 2; kind <= 3; ++kind) {
         if (Shown(world, "Game" + std::to_string(kind))) {
             Fail("general level " + std::to_string(level) + " is a kind " + std::to_string(kind) +
                  " level, which the built-in player cannot play yet");

@@ -27,6 +27,7 @@ class AutoPlayer {
     int done_ = 0;
     bool finished_ = false;
     bool failed_ = false;
+    bool finishAfterGestures_ = false;
     std::string message_;
     engine::Gestures gestures_;
     int waitFrames_ = 0;

@@ -1,6 +1,8 @@
 #include "scenes/scenes.h"
 
 #include "ads/ad_manager.h"
+#include "game1/game1_panel.h"
+#include "progression/success_panel.h"
 #include "scenes/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/menus.h"
@@ -167,9 +169,15 @@ void BuildAll(World& world, const GameContent& content) {
         50);
 
     Object& all = Node(world, &root, "AllPanel", {0, 0}, {kW, kH});
-    Object& game1 = PlaceholderPanel(world, &all, "Game1", 1, u"اسحب الحروف");
+    Object& game1 = FullScreen(world, &all, "Game1");
+    game1.localPosition = {0, 0, 0};
+    game1::BuildGame1Panel(world, game1, content.game1);
     Object& game2 = PlaceholderPanel(world, &all, "Game2", 2, u"الشبكة");
     Object& game3 = PlaceholderPanel(world, &all, "Game3", 3, u"تكوين الكلمات");
+
+    // Drawn above the game panels.
+    Object& successHost = Node(world, &root, "SuccessHost", {0, 0}, {0, 0});
+    progression::BuildSuccessPanel(world, successHost, &game1, &game2, &game3);
 
     controller.MenuPanel = &menu;
     controller.AllPanel = &all;
