@@ -38,6 +38,11 @@ void ForEachBehaviour(Object& object, F&& f) {
 
 void World::RefreshActivation(Object& object) {
     if (buildDepth_ > 0 || object.destroyPending_) return;
+    // An animator that leaves the hierarchy starts its clip over when it comes back, even when
+    // it is shown again before its next frame.
+    if (!object.activeInHierarchy())
+        for (auto& c : object.components_)
+            if (auto* animator = dynamic_cast<Animator*>(c.get())) animator->Restart();
     ForEachBehaviour(object, [&](Behaviour& b) {
         if (object.destroyPending_) return;
         if (!b.created_ && object.activeInHierarchy()) {
@@ -52,10 +57,9 @@ void World::RefreshActivation(Object& object) {
             RunHidden(b);
         }
     });
-    for (std::size_t i = 0; i < object.children_.size(); ++i) {
-        Object* child = object.children_[i].get();
-        if (child->activeSelf_) RefreshActivation(*child);
-    }
+    // Hidden children too: one hidden inside a build scope still owes its Hidden.
+    for (std::size_t i = 0; i < object.children_.size(); ++i)
+        RefreshActivation(*object.children_[i]);
 }
 
 void World::RunHidden(Behaviour& b) {
@@ -74,10 +78,8 @@ World::BuildScope::BuildScope(World& world) : world_(world) { ++world_.buildDept
 
 World::BuildScope::~BuildScope() {
     if (--world_.buildDepth_ > 0) return;
-    for (std::size_t i = 0; i < world_.roots_.size(); ++i) {
-        Object* root = world_.roots_[i].get();
-        if (root->activeSelf_) world_.RefreshActivation(*root);
-    }
+    for (std::size_t i = 0; i < world_.roots_.size(); ++i)
+        world_.RefreshActivation(*world_.roots_[i]);
 }
 
 // ---------------------------------------------------------------- sequences and timed calls
@@ -269,10 +271,13 @@ void World::Destroy(Object& object) {
 }
 
 void World::FlushDestroys() {
-    auto queue = std::move(destroyQueue_);
-    destroyQueue_.clear();
-    for (auto& ref : queue)
-        if (Object* o = ref.get(); o && !o->destroyPending_) DestroyNow(*o);
+    // Hidden and Destroyed handlers may destroy more; those go at the end of this frame too.
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : queue)
+            if (Object* o = ref.get(); o && !o->destroyPending_) DestroyNow(*o);
+    }
 }
 
 void World::DestroyNow(Object& object) {
@@ -441,7 +446,9 @@ void World::StepFrames(int count) {
 
 void World::StepSeconds(float seconds) {
     const double end = gameTime_ + seconds - 1e-6;
-    while (gameTime_ < end) Step(1.f / 60.f);
+    const double realEnd = realTime_ + seconds - 1e-6;
+    // At time scale 0 game time stands still: real time bounds the run instead.
+    while (gameTime_ < end && !(timeScale <= 0 && realTime_ >= realEnd)) Step(1.f / 60.f);
 }
 
 void World::CollectBehaviours(std::vector<Behaviour*>& out) const {
@@ -458,21 +465,30 @@ void World::CollectBehaviours(std::vector<Behaviour*>& out) const {
     }
 }
 
+bool World::FirstRunWalk(Object& object) {
+    if (!object.activeSelf_ || object.destroyPending_) return false;
+    bool any = false;
+    // Index loops: a FirstRun may add components or show and create children, and those start
+    // in this same walk, in their place in the hierarchy.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(object.components_[i].get());
+        if (!b || b->started_ || !b->shownCalled_ || !b->isActiveAndEnabled()) continue;
+        b->started_ = true;
+        any = true;
+        b->FirstRun();
+        if (!object.activeInHierarchy()) return any;
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i)
+        any = FirstRunWalk(*object.children_[i]) || any;
+    return any;
+}
+
 void World::RunFirstRuns() {
-    // Behaviours shown during a pass that sit later in the hierarchy start in the same pass;
-    // a few more passes catch the ones shown earlier in the order.
-    for (int pass = 0; pass < 4; ++pass) {
-        std::vector<Behaviour*> list;
-        CollectBehaviours(list);
-        bool any = false;
-        for (Behaviour* b : list) {
-            if (b->started_ || !b->shownCalled_ || !b->isActiveAndEnabled()) continue;
-            b->started_ = true;
-            any = true;
-            b->FirstRun();
-        }
-        if (!any) break;
-        if (pass > 0) continue;
+    // Another walk catches what a FirstRun showed earlier in the order than itself.
+    bool any = true;
+    while (any) {
+        any = false;
+        for (std::size_t i = 0; i < roots_.size(); ++i) any = FirstRunWalk(*roots_[i]) || any;
     }
 }
 
@@ -559,17 +575,18 @@ void World::RoutePointer(const std::vector<InputEvent>& events) {
         if (e.touchId != primaryTouch_ && !(e.kind == InputEvent::Kind::Move && primaryTouch_ < 0))
             continue;
 
-        input_.pointer = e.position;
+        pointer_ = e.position;
         if (e.kind == InputEvent::Kind::Press) {
-            input_.pointerDown = true;
+            pointerDown_ = true;
             Object* handler = HandlerFor(HitTest(e.position));
             pressed_ = handler;
             hovered_ = handler;
             if (handler)
-                if (auto* button = handler->GetComponent<Button>()) button->pressed = true;
+                if (auto* button = handler->GetComponent<Button>())
+                    button->pressed = button->interactable && button->enabled();
             SendPointer(handler, &Behaviour::PointerDown);
         } else if (e.kind == InputEvent::Kind::Move) {
-            if (!input_.pointerDown) continue;
+            if (!pointerDown_) continue;
             Object* handler = HandlerFor(HitTest(e.position));
             if (handler != hovered_.get()) {
                 SendPointer(hovered_.get(), &Behaviour::PointerExit);
@@ -577,7 +594,7 @@ void World::RoutePointer(const std::vector<InputEvent>& events) {
                 SendPointer(handler, &Behaviour::PointerEnter);
             }
         } else {
-            input_.pointerDown = false;
+            pointerDown_ = false;
             primaryTouch_ = -1;
             Object* pressed = pressed_.get();
             Object* under = HandlerFor(HitTest(e.position));
@@ -593,6 +610,9 @@ void World::RoutePointer(const std::vector<InputEvent>& events) {
             }
         }
     }
+    // The world owns the pointer state; whatever the backend wrote is replaced.
+    input_.pointer = pointer_;
+    input_.pointerDown = pointerDown_;
     // Touches for gestures: position and movement since the previous frame.
     input_.touches.clear();
     for (auto& [id, pos] : touches_) {
@@ -789,10 +809,16 @@ bool World::Draw(Canvas& target) {
     std::vector<DrawCommand> commands;
     commands.reserve(lastDraw_->size() + 16);
     for (auto& root : roots_) DrawWalk(*root, 1, commands);
-    if (commands == *lastDraw_ && !forceRedraw_) return false;
+    // The first frame into a canvas is always drawn, even an empty one: it clears the screen.
+    const bool unchanged = &target == lastCanvas_ && commands == *lastDraw_ &&
+                           backgroundTop == lastTop_ && backgroundBottom == lastBottom_;
+    if (unchanged && !forceRedraw_) return false;
     forceRedraw_ = false;
     Replay(commands, target, backgroundTop, backgroundBottom);
     *lastDraw_ = std::move(commands);
+    lastCanvas_ = &target;
+    lastTop_ = backgroundTop;
+    lastBottom_ = backgroundBottom;
     return true;
 }
 

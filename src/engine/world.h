@@ -122,7 +122,8 @@ class World {
     void Step(float realSeconds, const std::vector<InputEvent>& events = {});
     // Steps `count` frames of 1/60 s.
     void StepFrames(int count);
-    // Steps 1/60 s frames until `seconds` of game time have passed.
+    // Steps 1/60 s frames until `seconds` of game time have passed (at time scale 0, until
+    // `seconds` of real time have).
     void StepSeconds(float seconds);
     // Draws the current scene into `canvas`, or keeps the last picture when nothing changed.
     // Returns false when the frame was identical to the previous one and nothing was drawn.
@@ -180,6 +181,7 @@ class World {
     void RoutePointer(const std::vector<InputEvent>& events);
     void PhysicsSteps();
     void RunFirstRuns();
+    bool FirstRunWalk(Object& object);
     void RunUpdates();
     void RunDueSequences(bool endOfFrame);
     void RunDueTimedCalls();
@@ -217,6 +219,8 @@ class World {
     std::map<int, Vec2> touches_;
     std::map<int, Vec2> lastTouch_;
     int primaryTouch_ = -1;
+    Vec2 pointer_{};
+    bool pointerDown_ = false;
     bool drewThisFrame_ = false;
     bool forceRedraw_ = false;
 
@@ -229,6 +233,8 @@ class World {
     TextMeasurer* measurer_;
     std::vector<std::pair<ObjectRef, ObjectRef>> triggerPairs_;
     std::unique_ptr<std::vector<DrawCommand>> lastDraw_;
+    const Canvas* lastCanvas_ = nullptr;  // null until the first frame is drawn
+    Color lastTop_, lastBottom_;
 };
 
 }  // namespace engine
