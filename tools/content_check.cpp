@@ -8,25 +8,28 @@
 #include <vector>
 
 #include "content/game1_content.h"
+#include "content/game2_content.h"
 #include "content/game3_content.h"
 
 namespace {
 
-enum class Game { kUnknown, kGame1, kGame3 };
+enum class Game { kUnknown, kGame1, kGame2, kGame3 };
 
 // The file name says which game's rules apply, as in the content folder.
 Game GameOf(const std::filesystem::path& file) {
     const std::string name = file.filename().string();
     if (file.extension() != ".json") return Game::kUnknown;
     if (name.rfind("game1", 0) == 0) return Game::kGame1;
+    if (name.rfind("game2", 0) == 0) return Game::kGame2;
     if (name.rfind("game3", 0) == 0) return Game::kGame3;
     return Game::kUnknown;
 }
 
 void Usage(std::ostream& out) {
     out << "usage: content_check [FILES...]\n"
-           "Checks game content files (game1*.json, game3*.json); with no files, checks "
-        << BEXANI_CONTENT_DIR << "/game1.json and game3.json.\n";
+           "Checks game content files (game1*.json, game2*.json, game3*.json); with no files, "
+           "checks "
+        << BEXANI_CONTENT_DIR << "/game1.json, game2.json and game3.json.\n";
 }
 
 }  // namespace
@@ -47,14 +50,14 @@ int main(int argc, char** argv) {
         files.emplace_back(arg);
     }
     if (files.empty()) {
-        for (const char* name : {"game1.json", "game3.json"})
+        for (const char* name : {"game1.json", "game2.json", "game3.json"})
             files.push_back(std::filesystem::path(BEXANI_CONTENT_DIR) / name);
     }
 
     for (const auto& file : files) {
         if (GameOf(file) == Game::kUnknown) {
             std::cerr << "content_check: cannot tell which game " << file.string()
-                      << " is for (expected a name like game1.json or game3.json)\n";
+                      << " is for (expected a name like game1.json, game2.json or game3.json)\n";
             return 2;
         }
     }
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
             if (loaded.ok()) levelCount += loaded.content->levels.size();
         };
         if (GameOf(file) == Game::kGame1) report(content::LoadGame1(file));
+        if (GameOf(file) == Game::kGame2) report(content::LoadGame2(file));
         if (GameOf(file) == Game::kGame3) report(content::LoadGame3(file));
     }
     if (problemCount > 0) {
