@@ -154,8 +154,30 @@ void LevelsManager::AnswerButtonManager() {
                 }
             button->SetActive(false);
         }
-        for (auto& ref : scorePoints)
-            if (auto* point = ref.get()) point->SetActive(false);
+        for (auto& ref : scorePoints) {
+            if (auto* point = ref.get()) {
+                point->SetActive(false);
+                // Ready to play when the point's word is found.
+                if (auto* animator = point->GetComponent<engine::Animator>())
+                    animator->SetEnabled(true);
+            }
+        }
+    }
+    SettleScorePoints();
+}
+
+void LevelsManager::SettleScorePoints() {
+    // A played score point keeps still: shown again (back from the menu) it must not give its
+    // word's point a second time.
+    for (auto& ref : scorePoints) {
+        engine::Object* point = ref.get();
+        if (!point || !point->activeInHierarchy()) continue;
+        auto* animator = point->GetComponent<engine::Animator>();
+        if (!animator || !animator->enabled() || animator->currentState().empty()) continue;
+        for (const auto& state : animator->states)
+            if (state.clip.name == animator->currentState() && !state.clip.loop &&
+                animator->stateTime() >= state.clip.length)
+                animator->SetEnabled(false);
     }
 }
 

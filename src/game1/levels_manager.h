@@ -83,6 +83,8 @@ class LevelsManager final : public engine::Cloneable<LevelsManager, progression:
     int adsCounter = 0;            // nothing uses it
 
   private:
+    void SettleScorePoints();
+
     engine::Ref<engine::SoundPlayer> source;
     engine::Ref<shell::Controller> controller;
     engine::Ref<progression::AdmobNative> admobNative;

@@ -139,6 +139,26 @@ TEST_F(Game1Fixture, EachFoundWordsScorePointStoresItsPointAtOnce) {
     EXPECT_EQ(world.recordingPlatform().vibrations, 3);
 }
 
+TEST_F(Game1Fixture, BackFromTheMenuTheFoundWordsPointsAreNotGivenAgain) {
+    Build();
+    Play();
+    FindWords(0, {four::kQalam, four::kBab});
+    world.StepSeconds(1);
+    ASSERT_EQ(Controller::score, 2);
+    controller->ReturnToMenu();
+    world.StepFrames(2);
+    controller->Play();
+    world.StepSeconds(1);
+    EXPECT_EQ(Controller::score, 2);
+    EXPECT_EQ(store->WritesOf("SCORA").size(), 2u);
+    EXPECT_TRUE(levels->scorePoints[1]->activeSelf());
+    EXPECT_FLOAT_EQ(levels->scorePoints[1]->localScale.x, 1.f);
+    // The next word's point still plays and counts.
+    Swipe(0, four::kBayt);
+    world.StepSeconds(1);
+    EXPECT_EQ(Controller::score, 3);
+}
+
 TEST_F(Game1Fixture, AWordFoundWhileGame2IsActiveSwellsButGivesNoPoint) {
     Build();
     Play();
