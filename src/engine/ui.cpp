@@ -9,9 +9,22 @@ namespace engine {
 
 // ---------------------------------------------------------------- Label
 
+namespace {
+// End of [from, to) without its trailing spaces.
+std::size_t Inked(const std::u16string& text, std::size_t from, std::size_t to) {
+    while (to > from && text[to - 1] == u' ') --to;
+    return to;
+}
+}  // namespace
+
 const std::vector<LabelLine>& Label::lines() {
     float width = object().size.x;
-    if (layoutDirty_ || width != laidOutWidth_ || laidOutText_ != text) ForceRebuild();
+    // Anything that changes what is measured lays the lines out again.
+    const bool sameStyle = style.size == laidOutStyle_.size && style.bold == laidOutStyle_.bold &&
+                           style.display == laidOutStyle_.display;
+    if (layoutDirty_ || width != laidOutWidth_ || laidOutText_ != text || !sameStyle ||
+        wrap != laidOutWrap_)
+        ForceRebuild();
     return lines_;
 }
 
@@ -19,6 +32,8 @@ void Label::ForceRebuild() {
     lines_.clear();
     laidOutWidth_ = object().size.x;
     laidOutText_ = text;
+    laidOutStyle_ = style;
+    laidOutWrap_ = wrap;
     layoutDirty_ = false;
     TextMeasurer& measure = world().measurer();
     std::size_t paragraphStart = 0;
@@ -36,14 +51,17 @@ void Label::ForceRebuild() {
                 while (pos <= end) {
                     std::size_t space = text.find(u' ', pos);
                     if (space == std::u16string::npos || space > end) space = end;
-                    float w = measure.Width(
-                        std::u16string_view(text).substr(lineStart, space - lineStart), style);
+                    // Spaces at the end of a line take no room: they never push it over.
+                    float w =
+                        measure.Width(std::u16string_view(text).substr(
+                                          lineStart, Inked(text, lineStart, space) - lineStart),
+                                      style);
                     if (w > laidOutWidth_ && lastFit != std::u16string::npos) break;
                     lastFit = space;
                     if (space == end) break;
                     pos = space + 1;
                 }
-                lines_.push_back({lineStart, lastFit - lineStart});
+                lines_.push_back({lineStart, Inked(text, lineStart, lastFit) - lineStart});
                 if (lastFit >= end) break;
                 lineStart = lastFit + 1;
             }
@@ -83,6 +101,12 @@ void LayoutGroup::Rebuild() {
 void SoundPlayer::PlayOneShot(const SoundClip& clip) {
     if (!enabled() || !object().activeInHierarchy()) return;
     world().audio().Play(clip);
+}
+
+void SoundPlayer::SetEnabled(bool on) {
+    const bool wasOn = enabled();
+    Component::SetEnabled(on);
+    if (on && !wasOn && playOnEnable) PlayOneShot(*playOnEnable);
 }
 
 // ---------------------------------------------------------------- Animator

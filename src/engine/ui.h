@@ -48,6 +48,8 @@ class Label final : public Cloneable<Label, Graphic> {
     bool layoutDirty_ = true;
     float laidOutWidth_ = -1;
     std::u16string laidOutText_;
+    FontStyle laidOutStyle_;
+    bool laidOutWrap_ = false;
 };
 
 class Image final : public Cloneable<Image, Graphic> {
@@ -121,6 +123,9 @@ class Shadow final : public Cloneable<Shadow> {
 class SoundPlayer final : public Cloneable<SoundPlayer> {
   public:
     void PlayOneShot(const SoundClip& clip);
+    // Played each time the player is switched from off to on (an authored "play when enabled").
+    std::optional<SoundClip> playOnEnable;
+    void SetEnabled(bool on) override;
 };
 
 // Keyed scale and colour over time, with events that call behaviours of the object by name.
@@ -157,6 +162,9 @@ class Animator final : public Cloneable<Animator> {
     void SetEnabled(bool on) override;
     // Called once per frame while shown; a frame skipped (hidden or off) restarts the clip.
     void Advance(float seconds, long frame);
+    // The next Advance starts the state's clip from the beginning (the world calls it when the
+    // object leaves the hierarchy).
+    void Restart() { lastFrame_ = -10; }
     const std::string& currentState() const;
     float stateTime() const { return time_; }
 
