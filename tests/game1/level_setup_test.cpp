@@ -305,3 +305,35 @@ TEST_F(Game1Fixture, ASlotShowsItsWordOnlyOnceThatManyWordsAreFound) {
 
 }  // namespace
 }  // namespace game1_test
+
+namespace game1_test {
+namespace {
+
+// Counts the frames actually drawn.
+class CountingCanvas final : public engine::Canvas {
+  public:
+    void Clear(engine::Color, engine::Color) override { ++frames; }
+    void DrawSprite(std::string_view, engine::Rect, engine::Color, float) override {}
+    void DrawText(std::u16string_view, const engine::FontStyle&, engine::Color, engine::Rect,
+                  engine::TextAlign, float) override {}
+    void DrawLine(engine::Vec2, engine::Vec2, float, engine::Color) override {}
+    int frames = 0;
+};
+
+TEST_F(Game1Fixture, AnIdleBoardIsNotRedrawn) {
+    CountingCanvas canvas;
+    world.canvas = &canvas;
+    Build();
+    Play();
+    Swipe(0, four::kQalam);
+    world.StepSeconds(1);  // the found word's button and score point have finished playing
+    canvas.frames = 0;
+    world.StepFrames(30);
+    EXPECT_EQ(canvas.frames, 0);
+    Swipe(0, four::kBab);
+    EXPECT_GT(canvas.frames, 0);
+    world.canvas = nullptr;
+}
+
+}  // namespace
+}  // namespace game1_test
