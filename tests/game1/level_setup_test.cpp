@@ -303,12 +303,6 @@ TEST_F(Game1Fixture, ASlotShowsItsWordOnlyOnceThatManyWordsAreFound) {
     EXPECT_EQ(ButtonText(*levels, 1), Shaped(u"سر"));
 }
 
-}  // namespace
-}  // namespace game1_test
-
-namespace game1_test {
-namespace {
-
 // Counts the frames actually drawn.
 class CountingCanvas final : public engine::Canvas {
   public:
