@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
 
     engine::sdl::BackendOptions backendOptions;
     backendOptions.headless = options.headless;
+    backendOptions.width = options.width;
+    backendOptions.height = options.height;
     auto backend = engine::sdl::Backend::Create(backendOptions, &error);
     if (!backend) {
         std::fprintf(stderr, "bexani: %s\n", error.c_str());

@@ -6,7 +6,7 @@ namespace app {
 
 const char* const kUsage =
     "usage: bexani [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR]\n"
-    "              [--content-dir DIR] [--autoplay N] [--ads KEY=VALUE,...]";
+    "              [--content-dir DIR] [--autoplay N] [--ads KEY=VALUE,...] [--size WxH]";
 
 namespace {
 bool ParseCount(const std::string& text, long min, long max, long& out) {
@@ -63,6 +63,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             options.autoplay = static_cast<int>(n);
+        } else if (arg == "--size") {
+            if (!value(v)) return std::nullopt;
+            auto x = v.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !ParseCount(v.substr(0, x), 90, 8192, w) ||
+                !ParseCount(v.substr(x + 1), 160, 8192, h)) {
+                *error =
+                    "bad value for --size: '" + v + "' (WIDTHxHEIGHT in pixels, e.g. 1080x1920)";
+                return std::nullopt;
+            }
+            options.width = static_cast<int>(w);
+            options.height = static_cast<int>(h);
         } else if (arg == "--ads") {
             if (!value(v)) return std::nullopt;
             options.adSettings = v;

@@ -14,6 +14,7 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;
     int autoplay = 0;  // general levels for the built-in player to play
     std::string adSettings;
+    int width = 540, height = 960;  // window or offscreen size in pixels
 };
 
 // Parses argv; on an unknown option or a bad value returns nullopt with a one-line `error`.
