@@ -741,7 +741,11 @@ void DrawWalk(Object& o, float alpha, std::vector<DrawCommand>& out) {
     if (auto* group = o.GetComponent<CanvasGroup>()) alpha *= group->alpha;
     if (alpha <= 0.001f) return;
     Rect rect = o.WorldRect();
+    // Effects switched off are not drawn.
     const Shadow* shadow = o.GetComponent<Shadow>();
+    if (shadow && !shadow->enabled()) shadow = nullptr;
+    const Outline* outline = o.GetComponent<Outline>();
+    if (outline && !outline->enabled()) outline = nullptr;
     for (auto& c : o.components()) {
         if (!c->enabled()) continue;
         if (auto* image = dynamic_cast<Image*>(c.get())) {
@@ -753,6 +757,15 @@ void DrawWalk(Object& o, float alpha, std::vector<DrawCommand>& out) {
                 s.rect = {r.x + shadow->offset.x, r.y + shadow->offset.y, r.w, r.h};
                 s.rotation = o.rotation;
                 out.push_back(std::move(s));
+            }
+            if (outline) {
+                // The sprite again behind, grown by the distance on every side.
+                const float grow = outline->distance;
+                DrawCommand e = SpriteCommand(image->sprite);
+                e.color = Faded(outline->effectColor, alpha * image->color.a);
+                e.rect = {r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
+                e.rotation = o.rotation;
+                out.push_back(std::move(e));
             }
             DrawCommand d = SpriteCommand(image->sprite);
             d.color = Faded(image->color, alpha);
@@ -781,7 +794,7 @@ void DrawWalk(Object& o, float alpha, std::vector<DrawCommand>& out) {
                 d.align = label->align;
                 d.rect = {rect.x, top + lineHeight * i, rect.w, lineHeight};
                 d.rotation = o.rotation;
-                if (auto* outline = o.GetComponent<Outline>()) {
+                if (outline) {
                     DrawCommand sh = d;
                     sh.color = Faded(outline->effectColor, alpha);
                     sh.rect.x += outline->distance;
