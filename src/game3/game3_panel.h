@@ -1,0 +1,26 @@
+#pragma once
+// Builds the word-building panel from its level content.
+#include "content/game3_content.h"
+#include "engine/math.h"
+#include "engine/world.h"
+
+namespace game3 {
+
+// Fills `panel` (a full-canvas rectangle centred on the canvas, held in a build scope by the
+// caller) with the level controller, the letter distributor with its tile positions and gathering
+// point, one hidden level object per level with its tiles, the ten row builders, the slot template
+// and reveal effect, the selection lines, the labels, the hint objects and the buttons (re-deal,
+// settings, stages, back to the menu).
+void BuildGame3Panel(engine::World& world, engine::Object& panel,
+                     const content::Game3Content& levels);
+
+// The tile positions relative to the panel's centre: three round the centre of the tile disc,
+// the fourth on it, so a three-tile level is balanced and no stroke between two tiles crosses a
+// third.
+inline constexpr int kTilePositions = 4;
+inline constexpr engine::Vec2 kDiscCentre{0, 390};
+inline constexpr float kDiscRadius = 270;  // of the three outer positions
+inline constexpr float kTileSize = 170;
+engine::Vec2 TilePosition(int index);
+
+}  // namespace game3
