@@ -20,7 +20,7 @@ void BuildGame3Panel(engine::World& world, engine::Object& panel,
 inline constexpr int kTilePositions = 4;
 inline constexpr engine::Vec2 kDiscCentre{0, 390};
 inline constexpr float kDiscRadius = 270;  // of the three outer positions
-inline constexpr float kTileSize = 170;
+inline constexpr float kTileSize = 180;
 engine::Vec2 TilePosition(int index);
 
 }  // namespace game3
