@@ -1,0 +1,52 @@
+#include "shell/loading_screen.h"
+
+#include "behaviours/motion.h"
+#include "scenes/ui_kit.h"
+
+namespace shell {
+
+using engine::Object;
+using engine::World;
+namespace pal = scenes::palette;
+
+SceneLoader& BuildLoadingScreen(World& world) {
+    for (auto& root : world.roots())
+        if (!root->destroyed())
+            if (auto* loader = root->GetComponent<SceneLoader>()) return *loader;
+
+    World::BuildScope scope(world);
+    Object& root = world.CreateObject("LoadingScreen");
+    // Also marked here, so a load asked for before its first frame does not take it away.
+    root.dontDestroyOnLoad = true;
+    auto& loader = root.AddComponent<SceneLoader>();
+
+    Object& screen =
+        scenes::Panel(world, &root, "Screen", {engine::kCanvasWidth / 2, engine::kCanvasHeight / 2},
+                      {engine::kCanvasWidth, engine::kCanvasHeight}, world.backgroundBottom, "bar");
+    auto& group = screen.AddComponent<engine::CanvasGroup>();
+    group.alpha = 0;
+    scenes::Text(world, &screen, "LoadingTitle", {0, -260}, {900, 220}, u"كلمات", 170, pal::kGold,
+                 true, true);
+    Object& star =
+        scenes::Panel(world, &screen, "Spinner", {0, 60}, {200, 200}, pal::kGold, "star");
+    star.AddComponent<behaviours::IconRotate>();
+    scenes::Text(world, &screen, "LoadingText", {0, 260}, {900, 100}, u"جارٍ التحميل", 60,
+                 pal::kText);
+    screen.SetActive(false);
+
+    loader.loadingScreen = &screen;
+    loader.canvasGroup = &group;
+    return loader;
+}
+
+void LoadBehindScreen(World& world, std::string_view scene) {
+    SceneLoader& loader = BuildLoadingScreen(world);
+    if (loader.loading()) {
+        loader.StartGame();  // logs and ignores the press
+        return;
+    }
+    loader.sceneToLoad = scene;
+    loader.StartGame();
+}
+
+}  // namespace shell
