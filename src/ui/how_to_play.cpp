@@ -1,0 +1,165 @@
+#include "ui/how_to_play.h"
+
+#include <algorithm>
+
+#include "behaviours/scene_objects.h"
+#include "engine/log.h"
+#include "scenes/ui_kit.h"
+#include "text/display_form.h"
+#include "ui/text_fixer.h"
+
+namespace ui {
+
+using engine::Object;
+using engine::Vec2;
+using engine::World;
+namespace pal = scenes::palette;
+
+namespace {
+
+constexpr std::u16string_view kWordSwipe =
+    u"في كل مستوى حروف تخفي أربع كلمات أو خمسًا. ضع إصبعك على حرف، ثم اسحبه فوق الحروف "
+    u"الأخرى بترتيب الكلمة وارفعه عند آخر حرف. إذا كانت الكلمة صحيحة ثبتت حروفها بلونها، "
+    u"وكُتبت في خانتها، وربحت نقطة. "
+    u"اعثر على كل الكلمات لتنتقل إلى المستوى التالي.";
+
+constexpr std::u16string_view kGrid =
+    u"تخفي الشبكة ست كلمات على الأكثر، ولكل كلمة صورة تدل عليها. اسحب إصبعك فوق خانات "
+    u"متجاورة لتكوّن كلمة منها. تبقى الكلمة الصحيحة محاطة بلونها، وتطير حروفها إلى صورتها، "
+    u"ويمنحك كل حرف يصل نقطة. "
+    u"تأمّل الصور جيدًا، فهي مفتاح الحل.";
+
+constexpr std::u16string_view kWordBuilding =
+    u"أمامك ثلاثة حروف أو أربعة، وتحتها صف من الخانات المخفية لكل كلمة. صِل بين الحروف "
+    u"بإصبعك لتكوّن كلمة، فإن كانت صحيحة ظهرت في صفها حرفًا بعد حرف. إذا احترت فاضغط زر "
+    u"الخلط ليتغير ترتيب الحروف. "
+    u"تنتهي المرحلة حين تكشف كل الكلمات.";
+
+constexpr std::u16string_view kHint =
+    u"\nإن صعب عليك الحل فاستعمل المساعدة: تكشف لك كلمة ناقصة مدة أربع ثوانٍ مقابل 20 قطعة "
+    u"نقدية.";
+
+const char16_t* KindTitle(int kind) {
+    switch (kind) {
+        case 1:
+            return u"اسحب الحروف";
+        case 2:
+            return u"الشبكة";
+        case 3:
+            return u"تكوين الكلمات";
+        default:
+            return u"";
+    }
+}
+
+// Hands the explanation to the TextFixer beside it and asks for a run. Added after the
+// TextFixer, so its first run comes after the one that clears the request.
+class ReflowExplanation final : public engine::Cloneable<ReflowExplanation, engine::Behaviour> {
+  public:
+    void FirstRun() override {
+        auto* fixer = object().GetComponent<TextFixer>();
+        auto* explanation = object().GetComponent<behaviours::ExplicationNot>();
+        if (!fixer || !explanation) return;
+        fixer->TextA = explanation->explication;
+        fixer->go = true;
+    }
+};
+
+// The re-flow puts each paragraph's last wrapped line on top, so a paragraph that wraps with one
+// word left over starts with that word alone. Of the widths from `widest` down to 80% of it, take
+// the one whose emptiest top line is fullest, measured with the world's font on `label` itself.
+float BalancedWidth(engine::Label& label, std::u16string_view text, float widest) {
+    const text::DisplayOptions plain{.tashkeel = false, .hinduNumbers = false};
+    std::vector<std::u16string> shown;
+    for (const auto& p : SplitParagraphs(std::u16string(text)))
+        if (!p.empty()) shown.push_back(text::DisplayForm(p, plain));
+    engine::TextMeasurer& measure = label.world().measurer();
+    float best = widest, bestScore = -1;
+    for (float width = widest; width >= widest * 0.8f; width -= 8) {
+        label.object().size.x = width;
+        float score = 1;
+        for (const auto& paragraph : shown) {
+            label.SetText(paragraph);
+            const auto& lines = label.lines();
+            if (lines.size() < 2) continue;
+            const auto& top = lines.back();
+            score = std::min(
+                score, measure.Width(std::u16string_view(paragraph).substr(top.start, top.length),
+                                     label.style) /
+                           width);
+        }
+        if (score > bestScore + 1e-3f) {
+            bestScore = score;
+            best = width;
+        }
+    }
+    label.SetText(u"");
+    label.object().size.x = widest;
+    return best;
+}
+
+}  // namespace
+
+std::u16string_view HowToPlayText(int kind) {
+    static const std::u16string texts[] = {
+        std::u16string(kWordSwipe) + std::u16string(kHint),
+        std::u16string(kGrid) + std::u16string(kHint),
+        std::u16string(kWordBuilding) + std::u16string(kHint),
+    };
+    if (kind < 1 || kind > 3) return {};
+    return texts[kind - 1];
+}
+
+Object& BuildHowToPlayPanel(World& world, Object& parent, int kind) {
+    if (kind < 1 || kind > 3)
+        engine::Log("how-to-play panel: no puzzle kind " + std::to_string(kind) +
+                    "; the panel has no text");
+    World::BuildScope scope(world);
+    Object& panel =
+        scenes::Panel(world, &parent, "HowToPlay" + std::to_string(kind), {0, 0},
+                      {engine::kCanvasWidth, engine::kCanvasHeight}, pal::kShade, "bar");
+    panel.SetPosition({engine::kCanvasWidth / 2, engine::kCanvasHeight / 2, 0});
+
+    Object& card = scenes::Panel(world, &panel, "HowToPlayCard", {0, -20}, {920, 1400}, pal::kCard);
+    card.AddComponent<engine::Shadow>().offset = {0, 14};
+    scenes::Text(world, &card, "HowToPlayTitle", {0, -590}, {820, 120}, u"طريقة اللعب", 84,
+                 pal::kTeal, true, true);
+    scenes::Text(world, &card, "HowToPlayKind", {0, -490}, {820, 80}, KindTitle(kind), 56,
+                 pal::kGoldDark, true);
+
+    auto& body =
+        scenes::Text(world, &card, "HowToPlayText", {0, 0}, {800, 900}, u"", 50, pal::kInk);
+    body.wrap = true;
+    body.align = engine::TextAlign::Right;
+    Object& text = body.object();
+    const float width = BalancedWidth(body, HowToPlayText(kind), text.size.x);
+    text.localPosition.x += (text.size.x - width) / 2;  // the right edge stays where it was
+    text.size.x = width;
+    text.AddComponent<behaviours::ExplicationNot>().explication =
+        std::u16string(HowToPlayText(kind));
+    text.AddComponent<TextFixer>();
+    text.AddComponent<ReflowExplanation>();
+
+    engine::ObjectRef self(&panel);
+    scenes::MakeButton(
+        world, &card, "HowToPlayClose", {0, 580}, {440, 150}, u"فهمت", pal::kGold,
+        [self] {
+            if (auto* p = self.get()) p->SetActive(false);
+        },
+        64);
+    panel.SetActive(false);
+    return panel;
+}
+
+engine::Button& AddHowToPlayButton(World& world, Object& parent, Object& panel, Vec2 position) {
+    World::BuildScope scope(world);
+    engine::ObjectRef target(&panel);
+    return scenes::MakeButton(
+        world, &parent, "HowToPlayButton", position, {140, 140}, u"؟", pal::kGold,
+        [target] {
+            if (auto* p = target.get()) p->SetActive(true);
+        },
+        80);
+}
+
+}  // namespace ui

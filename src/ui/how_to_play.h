@@ -1,0 +1,23 @@
+#pragma once
+// How-to-play panels, one per puzzle kind, whose explanation is re-flowed by a TextFixer so the
+// lines read from the top down at the label's real width.
+#include <string_view>
+
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace ui {
+
+// The explanation of puzzle kind 1, 2 or 3 (logical order; paragraphs split by '\n'); empty for
+// any other kind.
+std::u16string_view HowToPlayText(int kind);
+
+// A full-screen panel (hidden) under `parent`, centred on the canvas. Its text is re-flowed the
+// first time it is shown. A kind other than 1..3 gets a log line and an empty text.
+engine::Object& BuildHowToPlayPanel(engine::World& world, engine::Object& parent, int kind);
+
+// A "?" button under `parent` at `position` (relative to the parent) that shows `panel`.
+engine::Button& AddHowToPlayButton(engine::World& world, engine::Object& parent,
+                                   engine::Object& panel, engine::Vec2 position);
+
+}  // namespace ui
