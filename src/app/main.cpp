@@ -9,6 +9,7 @@
 #include "ads/simulated_client.h"
 #include "app/options.h"
 #include "content/game1_content.h"
+#include "content/game3_content.h"
 #include "engine/log.h"
 #include "engine/sdl/backend.h"
 #include "engine/store.h"
@@ -79,6 +80,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     content.game1 = std::move(*game1.content);
+    auto game3 = content::LoadGame3(options.contentDir / "game3.json");
+    if (!game3.ok()) {
+        for (const auto& problem : game3.problems)
+            std::fprintf(stderr, "%s\n", content::Describe(problem).c_str());
+        std::fprintf(stderr, "bexani: the level content has problems; not starting\n");
+        return 1;
+    }
+    content.game3 = std::move(*game3.content);
 
     engine::sdl::BackendOptions backendOptions;
     backendOptions.headless = options.headless;

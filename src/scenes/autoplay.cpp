@@ -2,6 +2,7 @@
 
 #include "engine/ui.h"
 #include "game1/game1_solver.h"
+#include "game3/game3_solver.h"
 #include "progression/admob_native.h"
 #include "shell/controller.h"
 
@@ -99,7 +100,15 @@ bool AutoPlayer::PlayShownLevel(engine::World& world) {
         gestures_.Wait(30);
         return true;
     }
-    for (int kind = 2; kind <= 3; ++kind) {
+    if (Shown(world, "Game3")) {
+        auto selections = game3::PlanSelections(world);
+        if (selections.empty()) return false;  // tiles moving, a reveal running, or done
+        // One word at a time: each reveal must end before the next selection counts.
+        gestures_.Swipe(selections.front(), 20);
+        gestures_.Wait(10);
+        return true;
+    }
+    for (int kind = 2; kind <= 2; ++kind) {
         if (Shown(world, "Game" + std::to_string(kind))) {
             Fail("general level " + std::to_string(level) + " is a kind " + std::to_string(kind) +
                  " level, which the built-in player cannot play yet");

@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "game1/game1_panel.h"
+#include "game3/game3_panel.h"
 #include "progression/success_panel.h"
 #include "scenes/ui_kit.h"
 #include "shell/controller.h"
@@ -173,7 +174,9 @@ void BuildAll(World& world, const GameContent& content) {
     game1.localPosition = {0, 0, 0};
     game1::BuildGame1Panel(world, game1, content.game1);
     Object& game2 = PlaceholderPanel(world, &all, "Game2", 2, u"الشبكة");
-    Object& game3 = PlaceholderPanel(world, &all, "Game3", 3, u"تكوين الكلمات");
+    Object& game3 = FullScreen(world, &all, "Game3");
+    game3.localPosition = {0, 0, 0};
+    game3::BuildGame3Panel(world, game3, content.game3);
 
     // Drawn above the game panels.
     Object& successHost = Node(world, &root, "SuccessHost", {0, 0}, {0, 0});
