@@ -1,0 +1,337 @@
+#include "game2/game2_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "game2/game_manager2.h"
+#include "game2/level_manager2.h"
+#include "game2/onmouve2.h"
+#include "game2/picture_values.h"
+#include "game2/sound_on_animation.h"
+#include "game2/translate_scripte.h"
+#include "scenes/ui_kit.h"
+#include "shell/controller.h"
+#include "shell/sounds.h"
+
+namespace game2 {
+
+using engine::Object;
+using engine::Vec2;
+using engine::World;
+namespace pal = scenes::palette;
+
+namespace {
+
+constexpr float kTopBarY = -842;  // 48 from the top edge, 140 high
+constexpr float kHintY = -680;
+constexpr float kPicturePitch = 160;
+constexpr float kMinLetterHeight = 72;
+constexpr float kLineWidth = 26;
+constexpr float kOutlineWidth = 10;
+constexpr Vec2 kCharacterSize{110, 110};
+constexpr Vec2 kCharacterBox{80, 80};
+constexpr float kPi = 3.14159265f;
+
+// Every level shares one frame of grid positions: a cell number keeps its place, so the lines and
+// flying characters that serve all levels sit on it whatever the level.
+struct Frame {
+    int rows = 1, cols = 1;
+    float pitch = 160;
+    // Column 0 is the rightmost, as the words read.
+    Vec2 At(int row, int col) const {
+        return {((cols - 1) / 2.f - col) * pitch, (row - (rows - 1) / 2.f) * pitch};
+    }
+};
+
+struct Home {
+    int row = 0, col = 0;
+    std::u16string letter;  // from the first level that has a letter there
+};
+
+int CellCount(const content::Game2Level& level) {
+    const std::size_t grid = static_cast<std::size_t>(std::max(0, level.rows)) *
+                             static_cast<std::size_t>(std::max(0, level.cols));
+    return static_cast<int>(std::min({grid, level.cells.size(), level.numbers.size()}));
+}
+
+void CheckShape(const content::Game2Level& level, int index) {
+    const std::size_t grid = static_cast<std::size_t>(std::max(0, level.rows)) *
+                             static_cast<std::size_t>(std::max(0, level.cols));
+    if (level.cells.size() != grid || level.numbers.size() != grid)
+        engine::Log("game 2 level " + std::to_string(index) + " (" + level.id + ") is " +
+                    std::to_string(level.rows) + " x " + std::to_string(level.cols) + " but has " +
+                    std::to_string(level.cells.size()) + " letters and " +
+                    std::to_string(level.numbers.size()) + " numbers; building " +
+                    std::to_string(CellCount(level)) + " cells");
+    if (static_cast<int>(level.answers.size()) > GameManager2::kSlots)
+        engine::Log("game 2 level " + std::to_string(index) + " (" + level.id + ") has " +
+                    std::to_string(level.answers.size()) + " words; only the first " +
+                    std::to_string(GameManager2::kSlots) + " can be played");
+}
+
+Frame MakeFrame(const content::Game2Content& content) {
+    Frame frame;
+    for (const auto& level : content.levels) {
+        frame.rows = std::max(frame.rows, level.rows);
+        frame.cols = std::max(frame.cols, level.cols);
+    }
+    if (!content.levels.empty() && content.levels.front().cellSize > 0)
+        frame.pitch = content.levels.front().cellSize;
+    return frame;
+}
+
+std::map<int, Home> MakeHomes(const content::Game2Content& content) {
+    std::map<int, Home> homes;
+    for (const auto& level : content.levels) {
+        const int count = CellCount(level);
+        for (int i = 0; i < count && level.cols > 0; ++i) {
+            auto [it, fresh] =
+                homes.emplace(level.numbers[i], Home{i / level.cols, i % level.cols, {}});
+            if (it->second.letter.empty()) it->second.letter = level.cells[i];
+            (void)fresh;
+        }
+    }
+    return homes;
+}
+
+// The found word's picture: a pop, a little bounce, then it shrinks away with its sound.
+engine::AnimationClip FoundClip() {
+    engine::AnimationClip clip;
+    clip.name = "found";
+    clip.length = 0.9f;
+    clip.keys = {{0, engine::Vec3{1, 1, 1}, {}},
+                 {0.15f, engine::Vec3{1.35f, 1.35f, 1}, {}},
+                 {0.35f, engine::Vec3{1, 1, 1}, {}},
+                 {0.55f, engine::Vec3{1.12f, 1.12f, 1}, {}},
+                 {0.9f, engine::Vec3{0, 0, 0}, {}}};
+    clip.events = {{0.9f, "SoundMchat"}};
+    return clip;
+}
+
+Object& BuildPictures(World& world, Object& panel, const content::Game2Level& level, int position) {
+    Object& row = scenes::Node(world, &panel, "ImageToFind" + std::to_string(position),
+                               {0, kPictureRowY}, {1000, 200});
+    const int shown = std::min(static_cast<int>(level.answers.size()), GameManager2::kSlots);
+    for (int i = 0; i < GameManager2::kSlots; ++i) {
+        // Answer 0 on the right, as the words read.
+        const float x = ((shown - 1) / 2.f - i) * kPicturePitch;
+        Object& picture = scenes::Node(world, &row, "Picture" + std::to_string(i + 1), {x, 0},
+                                       {kPictureSize, kPictureSize});
+        picture.SetTag(content::PictureTag(i));
+        auto& image = picture.AddComponent<engine::Image>();
+        image.raycastTarget = false;
+        image.sprite = i < shown ? "emoji:" + level.answers[i].picture : "emoji:";
+        picture.AddComponent<engine::TriggerBox>();
+        picture.AddComponent<engine::SoundPlayer>();
+        auto& reaction = picture.AddComponent<SoundOnAnimation>();
+        reaction.Kat3ammar = shell::sounds::kStar;
+        reaction.Mchat = shell::sounds::kWordChime;
+        auto& animator = picture.AddComponent<engine::Animator>();
+        animator.states.push_back({FoundClip(), SoundOnAnimation::kAnimationParameter});
+        Object& glow = scenes::Panel(world, &picture, "Effect", {0, 0},
+                                     {kPictureSize + 30, kPictureSize + 30}, pal::kGold, "ring");
+        glow.GetComponent<engine::Image>()->raycastTarget = false;
+        glow.SetActive(false);
+        picture.AddComponent<ImagesVManager>().effect = &glow;
+        picture.AddComponent<ImageCloned>().Number = i + 1;
+        if (i >= shown) picture.SetActive(false);  // a slot the level does not use
+    }
+    row.SetActive(false);
+    return row;
+}
+
+// One level: its answer holder, the cells' places and the cells, dealt in from below the screen.
+Object& BuildLevel(World& world, Object& panel, const content::Game2Level& level, int position,
+                   const Frame& frame) {
+    Object& root =
+        scenes::Node(world, &panel, "Level" + std::to_string(position), kGridCentre, {0, 0});
+    root.AddComponent<engine::SoundPlayer>();
+    auto& holder = root.AddComponent<GameManager2>();
+    holder.InstintiateSound = shell::sounds::kDeal;
+    holder.allAnswersNumber = level.allAnswersNumber;
+    std::u16string* slots[] = {&holder.ReversedAnswer1, &holder.ReversedAnswer2,
+                               &holder.ReversedAnswer3, &holder.ReversedAnswer4,
+                               &holder.ReversedAnswer5, &holder.ReversedAnswer6};
+    for (std::size_t i = 0; i < level.answers.size() && i < std::size(slots); ++i)
+        *slots[i] = level.answers[i].word;
+
+    Object& places = scenes::Node(world, &root, "Places", {0, 0}, {0, 0});
+    const float pitch = level.cellSize > 0 ? level.cellSize : frame.pitch;
+    const float size = pitch * kCellFill;
+    const float below = engine::kCanvasHeight / 2 - kGridCentre.y + size;  // off the bottom edge
+    const int count = CellCount(level);
+    for (int i = 0; i < count && level.cols > 0; ++i) {
+        const int number = level.numbers[i];
+        const Vec2 at = frame.At(i / level.cols, i % level.cols);
+        const bool lettered = !level.cells[i].empty();
+        Object& cell = scenes::Node(world, &root, "Cell" + std::to_string(number),
+                                    lettered ? Vec2{at.x, below} : at, {size, size});
+        auto& image = cell.AddComponent<engine::Image>();
+        image.sprite = "tile";
+        image.color = pal::kCard;
+        cell.AddComponent<engine::Shadow>().offset = {0, 6};
+        auto& outline = cell.AddComponent<engine::Outline>();
+        outline.distance = kOutlineWidth;
+        outline.SetEnabled(false);
+        cell.AddComponent<engine::SoundPlayer>();
+        auto& letter = scenes::Node(world, &cell, "Letter", {0, -4}, {size, size})
+                           .AddComponent<engine::Label>();
+        letter.text = level.cells[i];  // letters on cells are drawn as authored
+        letter.style = {std::max(kMinLetterHeight, size * 0.6f), true, false};
+        letter.color = pal::kInk;
+        auto& behaviour = cell.AddComponent<onmouve2>();
+        behaviour.Number = number;
+        behaviour.thisCharacter = &letter;
+        behaviour.clikk = shell::sounds::kTileClick;
+        if (!lettered) continue;
+        Object& place =
+            scenes::Node(world, &places, "Place" + std::to_string(number), at, {size, size});
+        holder.OgjectTransforms.push_back(&place);
+        holder.OgjectToMouve.push_back(&cell);
+    }
+    root.SetActive(false);
+    return root;
+}
+
+// A never-shown entry at an odd position of the level arrays.
+Object& BuildUnused(World& world, Object& panel, const std::string& name) {
+    Object& o = scenes::Node(world, &panel, name, {0, 0}, {0, 0});
+    o.SetActive(false);
+    return o;
+}
+
+void BuildLines(World& world, Object& panel, LevelManager2& manager,
+                const content::Game2Content& content, const Frame& frame,
+                const std::map<int, Home>& homes) {
+    Object& lines = scenes::Node(world, &panel, "Lines", kGridCentre, {0, 0});
+    std::map<std::string, std::pair<int, int>> pairs;
+    for (const auto& level : content.levels)
+        for (const auto& [a, b] : content::NeighbourPairs(level))
+            pairs.emplace(content::LineName(a, b), std::pair{a, b});
+    for (const auto& [name, pair] : pairs) {
+        const Home& ha = homes.at(pair.first);
+        const Home& hb = homes.at(pair.second);
+        const Vec2 a = frame.At(ha.row, ha.col), b = frame.At(hb.row, hb.col);
+        const Vec2 along = b - a;
+        Object& line = scenes::Panel(world, &lines, name, (a + b) * 0.5f,
+                                     {along.Length(), kLineWidth}, engine::kWhite, "bar");
+        line.rotation = std::atan2(along.y, along.x) * 180 / kPi;
+        line.GetComponent<engine::Image>()->raycastTarget = false;
+        line.SetActive(false);
+        manager.Lines.push_back(&line);
+    }
+}
+
+void BuildCharacters(World& world, Object& panel, LevelManager2& manager, const Frame& frame,
+                     const std::map<int, Home>& homes) {
+    Object& characters = scenes::Node(world, &panel, "Characters", kGridCentre, {0, 0});
+    for (const auto& [number, home] : homes) {
+        Object& character = scenes::Node(world, &characters, "Character" + std::to_string(number),
+                                         frame.At(home.row, home.col), kCharacterSize);
+        character.SetTag(TranslateScripte::kTag);
+        auto& disc = character.AddComponent<engine::Image>();
+        disc.sprite = "circle";
+        disc.color = engine::kWhite;
+        disc.raycastTarget = false;
+        auto& letter = scenes::Node(world, &character, "Letter", {0, -3}, kCharacterSize)
+                           .AddComponent<engine::Label>();
+        letter.text = home.letter;
+        letter.style = {kMinLetterHeight, true, false};
+        letter.color = pal::kInk;
+        character.AddComponent<engine::TriggerBox>().size = kCharacterBox;
+        character.AddComponent<engine::SoundPlayer>();
+        character.AddComponent<TranslateScripte>().Number = number;
+        character.SetActive(false);
+        manager.CharacterAnimator.push_back(&character);
+    }
+}
+
+}  // namespace
+
+void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& levels) {
+    panel.AddComponent<engine::SoundPlayer>();
+    auto& manager = panel.AddComponent<LevelManager2>();
+    manager.InstintiateSound = shell::sounds::kDeal;
+    manager.scoreSound = shell::sounds::kScoreTick;
+    const float halfW = engine::kCanvasWidth / 2;
+    const Frame frame = MakeFrame(levels);
+    const auto homes = MakeHomes(levels);
+    for (std::size_t i = 0; i < levels.levels.size(); ++i)
+        CheckShape(levels.levels[i], static_cast<int>(i));
+
+    // The white card the pictures sit on.
+    Object& bj =
+        scenes::Panel(world, &panel, "BJPanel", {0, kPictureRowY}, {1000, 200}, engine::kWhite);
+    bj.GetComponent<engine::Image>()->raycastTarget = false;
+    bj.AddComponent<engine::Shadow>().offset = {0, 8};
+    bj.SetActive(false);
+    manager.BJPanel = &bj;
+
+    for (std::size_t k = 0; k < levels.levels.size(); ++k) {
+        const int even = content::Game2ArrayPosition(static_cast<int>(k));
+        manager.ImageToFind.push_back(&BuildPictures(world, panel, levels.levels[k], even));
+        manager.ImageToFind.push_back(
+            &BuildUnused(world, panel, "ImageToFind" + std::to_string(even + 1)));
+    }
+
+    // The grid's backdrop, then the lines, then the cells over them: a line shows in the gap
+    // between its two cells.
+    Object& backdrop = scenes::Panel(world, &panel, "GridBackdrop", kGridCentre,
+                                     {frame.cols * frame.pitch + 24, frame.rows * frame.pitch + 24},
+                                     {1, 1, 1, 0.08f});
+    backdrop.GetComponent<engine::Image>()->raycastTarget = false;
+    BuildLines(world, panel, manager, levels, frame, homes);
+
+    for (std::size_t k = 0; k < levels.levels.size(); ++k) {
+        const int even = content::Game2ArrayPosition(static_cast<int>(k));
+        manager.levels.push_back(&BuildLevel(world, panel, levels.levels[k], even, frame));
+        manager.levels.push_back(&BuildUnused(world, panel, "Level" + std::to_string(even + 1)));
+    }
+
+    // Flying characters above the grid and the pictures.
+    BuildCharacters(world, panel, manager, frame, homes);
+
+    // Top bar: score, level number, back to the menu.
+    Object& score = scenes::Panel(world, &panel, "Score", {-halfW + 48 + 150, kTopBarY}, {300, 140},
+                                  {1, 1, 1, 0.12f}, "button");
+    scenes::Panel(world, &score, "ScoreStar", {95, 0}, {76, 76}, pal::kGold, "star");
+    manager.ScoreGeneraleInGame = &scenes::Text(world, &score, "ScoreValue", {-35, 0}, {190, 100},
+                                                u"0", 64, pal::kText, true);
+
+    Object& level = scenes::Panel(world, &panel, "LevelBadge", {0, kTopBarY}, {300, 140},
+                                  {1, 1, 1, 0.12f}, "button");
+    scenes::Text(world, &level, "LevelCaption", {0, -34}, {280, 50}, u"المستوى", 40, pal::kText);
+    manager.LevelNumberInGame =
+        &scenes::Text(world, &level, "LevelValue", {0, 26}, {280, 70}, u"0", 64, pal::kGold, true);
+
+    // Hints: the strip for the hint controls, and the card that shows a hinted word.
+    Object& aide = scenes::Node(world, &panel, "AidePanel", {0, kHintY}, {984, 120});
+    manager.AidePanel = &aide;
+    Object& hint = scenes::Panel(world, &panel, "DisplayerAidePanel", {0, kHintY}, {760, 110},
+                                 pal::kCard, "button");
+    scenes::Text(world, &hint, "HintText", {0, 0}, {720, 100}, u"", 56, pal::kInk, true);
+    hint.SetActive(false);
+    manager.DisplayerAidePanel = &hint;
+
+    Object& question = scenes::Panel(world, &panel, "Questionanel", {0, 0}, {860, 640}, pal::kCard);
+    question.SetActive(false);
+    manager.Questionanel = &question;
+
+    auto& back = scenes::MakeButton(
+        world, &panel, "BackToMenu", {halfW - 48 - 70, kTopBarY}, {140, 140}, u"رجوع",
+        pal::kTealLight,
+        [] {
+            if (auto* c = shell::Controller::Instance.get())
+                c->ReturnToMenu();
+            else
+                engine::Log("back to menu: there is no controller");
+        },
+        40);
+    back.object().GetComponent<engine::Image>()->sprite = "circle";
+}
+
+}  // namespace game2

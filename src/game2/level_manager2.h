@@ -1,0 +1,115 @@
+#pragma once
+// Game 2's level manager, on the game 2 panel: sets up the current level, owns the lines, the word
+// colours and the flying characters, checks every selection, launches the characters of a right
+// word and reports the completed level.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/ui.h"
+#include "progression/level_retirer.h"
+
+namespace shell {
+class Controller;
+}
+namespace progression {
+class AdmobNative;
+}
+
+namespace game2 {
+
+class GameManager2;
+
+class LevelManager2 final : public engine::Cloneable<LevelManager2, progression::LevelRetirer> {
+  public:
+    static constexpr float kSuccessDelay = 4;
+    static constexpr float kLaunchSpacing = 0.2f;
+    // The word colours, in the order words are found.
+    static constexpr engine::Color kPalette[6] = {
+        engine::Color::Bytes(255, 0, 134), engine::Color::Bytes(255, 132, 0),
+        engine::Color::Bytes(0, 41, 255),  engine::Color::Bytes(0, 189, 253),
+        engine::Color::Bytes(62, 204, 43), engine::Color::Bytes(255, 94, 245),
+    };
+
+    // --- authored ---
+    engine::ObjectRef BJPanel;
+    engine::ObjectRef Questionanel;
+    engine::ObjectRef DisplayerAidePanel;  // the hint display
+    engine::ObjectRef AidePanel;
+    std::vector<engine::ObjectRef> ImageToFind;  // by game 2 level index
+    std::vector<engine::ObjectRef> levels;       // by game 2 level index; each has a GameManager2
+    engine::SoundClip InstintiateSound;          // kept for the scene; not played here
+    engine::SoundClip scoreSound;                // kept for the scene; not played here
+    std::vector<engine::ObjectRef> Lines;        // named "a-b" after the two cells they join
+    std::vector<engine::Color> myColor = std::vector<engine::Color>(6);
+    std::vector<engine::ObjectRef> CharacterAnimator;  // one per cell number
+    engine::Ref<engine::Label> ScoreGeneraleInGame;
+    engine::Ref<engine::Label> LevelNumberInGame;
+    int adsCounter = 0;  // nothing uses it
+
+    // --- the selection in progress (filled by the cells) ---
+    std::vector<engine::ObjectRef> CareauxSelected;
+    std::vector<std::string> CareauxSelectedNumbers;
+    std::vector<std::string> CareauxSelectedNamesL;
+    std::vector<std::string> CareauxSelectedNamesR;
+
+    int IndexColor = -1;
+    engine::Color perfectColor{};
+    std::vector<engine::Vec2> OldPosCharacterAnimator;
+
+    // --- shared ---
+    static bool AnswerIsTrue;
+    static int indexCorrectAnswer;  // words found in the current level
+
+    void Shown() override;
+    void Hidden() override;
+    void FirstRun() override;
+    void Update() override;
+
+    // Sets up the level at IndexLevelInGame2.
+    void ShowQuestion();
+    void RandomColor();
+    void AddLines();
+    void RemoveLines();
+    void Decolor();
+    void DeSelecte();
+    void DeScale();
+    void VerificationAnswers();
+    void CharacterAnimatorManager();
+    void BeforSucces1();
+    void after();
+    void HideLines();
+    void SetupPositionsCharacterAnimator();
+    void SetupCharacterAnimator();
+    // The launch of the characters of a right word; its two arguments are not used.
+    engine::Sequence WaitCharacterAnimatorManager(std::u16string sceneName, float seconds);
+
+    // The success panel's hooks.
+    void RetireLevel(int index) override;
+    void SetUpLevel() override { ShowQuestion(); }
+
+    // The shown level's answer holder, or null.
+    GameManager2* CurrentLevel() const;
+    // A launch still has characters to show, or a character is on its way.
+    bool CharactersInFlight() const;
+
+    static void ResetStatics();
+    void RemapReferences(const engine::CloneMap& map) override;
+
+  private:
+    struct Launch {
+        std::vector<engine::ObjectRef> left;  // characters not shown yet, in launch order
+        std::vector<std::u16string> letters;  // their cells' letters
+    };
+    void ShowLinesOfSelection(bool show);
+    void StartLaunch(std::shared_ptr<Launch> launch);
+    engine::Sequence RunLaunch(std::shared_ptr<Launch> launch);
+
+    engine::Ref<engine::SoundPlayer> source;
+    engine::Ref<shell::Controller> controller;
+    engine::Ref<progression::AdmobNative> admobNative;
+    std::vector<std::shared_ptr<Launch>> launches_;
+};
+
+}  // namespace game2
