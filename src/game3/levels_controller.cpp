@@ -1,5 +1,7 @@
 #include "game3/levels_controller.h"
 
+#include "shell/loading_screen.h"
+
 #include <algorithm>
 
 #include "ads/ad_manager.h"
@@ -194,7 +196,7 @@ void LevelsController::VieweSettingPanel() {
 
 void LevelsController::ToStage() {
     Play(InstintiateSound);
-    world().LoadScene("Stages");
+    shell::LoadBehindScreen(world(), "Stages");
 }
 
 // ---------------------------------------------------------------- selection

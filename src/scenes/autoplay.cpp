@@ -41,12 +41,15 @@ std::vector<engine::InputEvent> AutoPlayer::NextFrame(engine::World& world) {
         return {};
     }
     const std::string& scene = world.sceneName();
+    // Scene changes fade through the loading screen: wait for it after each tap.
     if (scene == "Menu") {
         if (Object* play = Shown(world, "PlayButton")) TapObject(*play);
+        gestures_.Wait(120);
         return {};
     }
     if (scene == "Stages") {
         if (Object* enter = Shown(world, "EnterButton")) TapObject(*enter);
+        gestures_.Wait(120);
         return {};
     }
     if (Object* close = Shown(world, "AdvertClose")) {

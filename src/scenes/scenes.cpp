@@ -1,12 +1,19 @@
 #include "scenes/scenes.h"
 
 #include "ads/ad_manager.h"
+#include "behaviours/decor.h"
 #include "game1/game1_panel.h"
 #include "game3/game3_panel.h"
+#include "game3/levels_controller.h"
 #include "progression/success_panel.h"
 #include "scenes/ui_kit.h"
 #include "shell/controller.h"
+#include "shell/loading_screen.h"
 #include "shell/menus.h"
+#include "shell/settings_panel.h"
+#include "ui/how_to_play.h"
+#include "ui/level_map.h"
+#include "ui/zoom.h"
 
 namespace scenes {
 
@@ -51,8 +58,10 @@ void RegisterScenes(World& world, const GameContent& content) {
 }
 
 void BuildMenu(World& world) {
+    shell::BuildLoadingScreen(world);
     Object& root = Node(world, nullptr, "StartMenu", {0, 0}, {0, 0});
     auto& begin = root.AddComponent<shell::Begin>();
+    behaviours::BuildMenuDecor(world, root);  // under the buttons
     Title(world, &root, {kW / 2, 420});
     TileRow(world, &root, {kW / 2, 900});
     engine::Ref<shell::Begin> b(&begin);
@@ -177,6 +186,18 @@ void BuildAll(World& world, const GameContent& content) {
     Object& game3 = FullScreen(world, &all, "Game3");
     game3.localPosition = {0, 0, 0};
     game3::BuildGame3Panel(world, game3, content.game3);
+
+    // Settings and how-to-play panels, drawn above the game panels.
+    Object& settings = shell::BuildSettingsPanel(world, all);
+    shell::AddSettingsButton(world, game1, settings, {-420, -450});
+    shell::AddSettingsButton(world, game2, settings, {-420, -450});
+    if (auto* levels3 = game3.GetComponent<game3::LevelsController>())
+        levels3->SettingPanel = &settings;
+    Object* panels[] = {&game1, &game2, &game3};
+    for (int kind = 1; kind <= 3; ++kind) {
+        Object& help = ui::BuildHowToPlayPanel(world, all, kind);
+        if (kind != 3) ui::AddHowToPlayButton(world, *panels[kind - 1], help, {-260, -450});
+    }
 
     // Drawn above the game panels.
     Object& successHost = Node(world, &root, "SuccessHost", {0, 0}, {0, 0});

@@ -42,8 +42,10 @@ void Controller::Created() {
     if (!Instance) {
         Instance = this;
     } else {
-        // A second controller (the scene that holds it loaded again) removes itself.
+        // A second controller (the scene that holds it loaded again) removes itself; the one that
+        // stays greets the player with its menu, as a fresh start would.
         world().Destroy(object());
+        if (auto* first = Instance.get(); first && first != this) first->ShowMenuOnly();
     }
     object().dontDestroyOnLoad = true;
     if (auto* menu = MenuPanel.get()) menu->SetActive(true);
@@ -88,7 +90,21 @@ int Controller::KindAt(int index) const {
     return Games[index];
 }
 
-void Controller::Update() { ActiveGame = GameActive; }
+void Controller::ShowMenuOnly() {
+    if (auto* menu = MenuPanel.get()) menu->SetActive(true);
+    for (auto* panel : {AllPanel.get(), Game1.get(), Game2.get(), Game3.get()})
+        if (panel) panel->SetActive(false);
+}
+
+void Controller::Update() {
+    ActiveGame = GameActive;
+    // The controller and its panels survive scene loads; outside "All" they must not cover the
+    // scene on screen.
+    if (!world().sceneName().empty() && world().sceneName() != "All") {
+        for (auto* panel : {MenuPanel.get(), AllPanel.get()})
+            if (panel && panel->activeSelf()) panel->SetActive(false);
+    }
+}
 
 void Controller::Play() {
     int k = KindAt(IndexLevelGenerale);

@@ -47,6 +47,8 @@ class Controller final : public engine::Cloneable<Controller, engine::Behaviour>
     void FirstRun() override;
     void Update() override;
 
+    // Menu shown, every game panel hidden.
+    void ShowMenuOnly();
     void Play();
     void ReturnToMenu();
     void Rate();

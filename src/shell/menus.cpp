@@ -4,6 +4,7 @@
 #include "engine/world.h"
 #include "shell/controller.h"
 #include "shell/links.h"
+#include "shell/loading_screen.h"
 #include "text/display_form.h"
 #include "text/utf.h"
 
@@ -11,17 +12,17 @@ namespace shell {
 
 void Begin::FirstRun() { controller = world().FindObjectOfType<Controller>(); }
 
-void Begin::playing() { world().LoadScene("Stages"); }
+void Begin::playing() { LoadBehindScreen(world(), "Stages"); }
 
 void Begin::Rate() { OpenLink(world().platform(), Links::Current().storePage); }
 
 void Begin::Privacy() { OpenLink(world().platform(), Links::Current().privacy); }
 
-void StagesMenu::toMenu() { world().LoadScene("Menu"); }
+void StagesMenu::toMenu() { LoadBehindScreen(world(), "Menu"); }
 
 void StagesMenu::Quit() { world().platform().Quit(); }
 
-void Persistent::Shown() { world().LoadScene("All"); }
+void Persistent::Shown() { LoadBehindScreen(world(), "All"); }
 
 void PlaceholderGame::Shown() { Controller::GameActive = kind == 3 ? 4 : kind; }
 

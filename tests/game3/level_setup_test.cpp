@@ -166,6 +166,7 @@ TEST_F(LevelSetup, ButtonsOpenTheSettingsAndLoadTheStages) {
 
     gestures.Tap(world.FindByName("ToStage")->WorldRect().Center());
     gestures.Run(world);
+    world.StepSeconds(3);  // behind the loading screen's fades
     EXPECT_EQ(world.sceneName(), "Stages");
     EXPECT_NE(world.FindByName("StagesScreen"), nullptr);
 }
