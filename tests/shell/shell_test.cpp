@@ -236,6 +236,30 @@ TEST_F(ShellTest, LoadingTheControllersSceneAgainLeavesOneController) {
     EXPECT_EQ(ads::AdManager::instance.get(), firstAds);  // the newcomer is not registered
 }
 
+TEST_F(ShellTest, LeavingAllHidesTheSurvivingPanelsAndComingBackShowsTheMenu) {
+    Shell first{};
+    world.RegisterScene("All", [&first](World& w) {
+        Shell s = BuildShell(w, 3);
+        if (!first.controller) first = s;
+    });
+    world.RegisterScene("Stages", [](World& w) { w.CreateObject("StagesScreen"); });
+    world.LoadSceneNow("All");
+    world.StepFrames(1);
+    first.controller->Play();
+    ASSERT_TRUE(first.games[0]->activeInHierarchy());
+
+    world.LoadScene("Stages");
+    world.StepFrames(2);
+    EXPECT_FALSE(first.menu->activeInHierarchy());
+    EXPECT_FALSE(first.all->activeInHierarchy());
+
+    world.LoadScene("All");
+    world.StepFrames(2);
+    EXPECT_EQ(Controller::Instance.get(), first.controller);
+    EXPECT_TRUE(first.menu->activeInHierarchy());
+    for (auto* g : first.games) EXPECT_FALSE(g->activeInHierarchy());
+}
+
 TEST_F(ShellTest, DamagedProgressFileIsKeptAsideAndTheGameStarts) {
     auto dir =
         std::filesystem::temp_directory_path() / ("bexani-shell-" + std::to_string(::getpid()));
