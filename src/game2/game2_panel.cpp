@@ -30,8 +30,8 @@ constexpr float kTopBarY = -842;  // 48 from the top edge, 140 high
 constexpr float kHintY = -680;
 constexpr float kPicturePitch = 160;
 constexpr float kMinLetterHeight = 72;
-constexpr float kLineWidth = 26;
-constexpr float kOutlineWidth = 10;
+constexpr float kLineWidth = 30;
+constexpr float kOutlineWidth = 6;
 constexpr Vec2 kCharacterSize{110, 110};
 constexpr Vec2 kCharacterBox{80, 80};
 constexpr float kPi = 3.14159265f;

@@ -19,6 +19,6 @@ inline constexpr engine::Vec2 kGridCentre{0, 250};
 inline constexpr float kPictureRowY = -430;
 inline constexpr float kPictureSize = 140;
 // Cells are this part of the distance between neighbouring centres; the rest is the gap.
-inline constexpr float kCellFill = 0.85f;
+inline constexpr float kCellFill = 0.8f;
 
 }  // namespace game2

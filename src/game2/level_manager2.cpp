@@ -313,6 +313,7 @@ void LevelManager2::RemapReferences(const engine::CloneMap& map) {
     map.Remap(source);
     map.Remap(controller);
     map.Remap(admobNative);
+    launches_.clear();  // a copy owes no characters of the original's words
 }
 
 }  // namespace game2

@@ -107,7 +107,8 @@ class Game2Fixture : public ::testing::Test {
     // Builds the scene; `stored` goes into the store before the controller loads it. By default
     // the progress stands at the first grid puzzle level.
     void Build(content::Game2Content c = DefaultContent(),
-               std::map<std::string, int> stored = {{"ARABARA", kFirstGridLevel}}) {
+               std::map<std::string, int> stored = {{"ARABARA", kFirstGridLevel}},
+               int generalLevels = 6) {
         content_ = std::move(c);
         swipeContent_ = WordSwipeContent();
         for (auto& [key, value] : stored) world.store().SetInt(key, value);
@@ -117,7 +118,7 @@ class Game2Fixture : public ::testing::Test {
             root.localPosition = {540, 960, 0};
             root.size = {1080, 1920};
             controller = &root.AddComponent<shell::Controller>();
-            controller->Games.assign(6, 0);
+            controller->Games.assign(generalLevels, 0);
             engine::Object& all = world.CreateObject("AllPanel", &root);
             all.size = {1080, 1920};
             engine::Object* panels[3];

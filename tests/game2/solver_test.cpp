@@ -1,4 +1,7 @@
 // The built-in player's planner, and whole levels played with its drags.
+#include <algorithm>
+#include <filesystem>
+
 #include "game1/game1_solver.h"
 #include "game2/game2_solver.h"
 #include "game2_fixture.h"
@@ -65,6 +68,35 @@ TEST_F(Planner, ItsDragsFinishBothLevels) {
     ASSERT_TRUE(PlayGridLevel());
     ASSERT_TRUE(WaitForContinue());
     EXPECT_EQ(Controller::score, 4);
+}
+
+// Every shipped grid level, played by the planner through real drags; the levels of the other
+// kinds between them are skipped.
+TEST_F(Planner, EveryShippedLevelIsCompletedByItsPlannedDrags) {
+    auto loaded = content::LoadGame2(std::filesystem::path(BEXANI_CONTENT_DIR) / "game2.json");
+    ASSERT_TRUE(loaded.ok());
+    const content::Game2Content shipped = *loaded.content;
+    const int count = static_cast<int>(shipped.levels.size());
+    Build(shipped, {{"ARABARA", kFirstGridLevel}}, 3 * count);
+    Play();
+    int letters = 0;
+    for (int k = 0; k < count; ++k) {
+        SCOPED_TRACE("grid level " + std::to_string(k) + " (" + shipped.levels[k].id + ")");
+        ASSERT_EQ(Controller::IndexLevelInGame2, 2 * k);
+        for (const auto& answer : shipped.levels[k].answers)
+            letters += static_cast<int>(answer.cells.size());
+        ASSERT_TRUE(PlayGridLevel());
+        ASSERT_TRUE(WaitForContinue());
+        EXPECT_EQ(Controller::score, letters) << "one point per letter";
+        EXPECT_TRUE(std::all_of(Holder(k).LLiBa9i.begin(), Holder(k).LLiBa9i.end(),
+                                [](const std::u16string& w) { return w.empty(); }))
+            << "a word is left";
+        if (k + 1 == count) break;
+        Controller::IndexLevelGenerale = 3 * (k + 1) + kFirstGridLevel;
+        TapContinue();
+        world.StepSeconds(1);
+    }
+    EXPECT_EQ(world.store().GetInt("ARABA2"), 2 * count);
 }
 
 // Game 1's first level, then game 2's, from a fresh start, played by the two planners.
