@@ -119,6 +119,9 @@ void AdManager::RequestInterstitialAd() {
 }
 
 void AdManager::DestroyInterstitialAd() {
+    // A destroyed interstitial never shows: left marked loaded, the advert-now rule would pick it
+    // and show nothing, and the retry timer would never replace it.
+    InterstitielLoaded = false;
     if (adInterstitial_) adInterstitial_->Destroy();
 }
 

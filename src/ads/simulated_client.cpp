@@ -1,7 +1,9 @@
 #include "ads/simulated_client.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/ui.h"
@@ -63,37 +65,38 @@ namespace {
 
 class SimBanner final : public BannerView {
   public:
-    SimBanner(SimulatedAdClient& client) : client_(&client) {}
+    SimBanner(SimulatedAdClient& client) : client_(&client), clientAlive_(client.lifetime()) {}
     void LoadAd(const AdRequest&) override {
         if (destroyed_) return;
         bool fills = client_->Roll(client_->settings.fill);
         auto self = alive_;
-        client_->Post([this, self, fills] {
-            if (*self && !destroyed_ && fills) {
-                loaded_ = true;
-                client_->ShowBannerStrip(true);
-                current_ = this;
-            }
-        });
+        client_->Post(
+            [this, self, fills] {
+                if (*self && !destroyed_ && fills) {
+                    client_->currentBanner = this;
+                    client_->ShowBannerStrip(true);
+                }
+            },
+            client_->settings.latency);
     }
     void Hide() override {
-        if (current_ == this) client_->ShowBannerStrip(false);
+        if (client_->currentBanner == this) client_->ShowBannerStrip(false);
     }
     void Destroy() override {
         Hide();
         destroyed_ = true;
-        if (current_ == this) current_ = nullptr;
+        if (client_->currentBanner == this) client_->currentBanner = nullptr;
     }
     ~SimBanner() override {
         *alive_ = false;
-        if (current_ == this) current_ = nullptr;
+        if (!clientAlive_.expired() && client_->currentBanner == this)
+            client_->currentBanner = nullptr;
     }
-    static inline SimBanner* current_ = nullptr;
 
   private:
     SimulatedAdClient* client_;
+    std::weak_ptr<int> clientAlive_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    bool loaded_ = false;
     bool destroyed_ = false;
 };
 
@@ -104,17 +107,20 @@ class SimInterstitial final : public InterstitialAd,
     void LoadAd(const AdRequest&) override {
         bool fills = client_->Roll(client_->settings.fill);
         std::weak_ptr<SimInterstitial> weak = weak_from_this();
-        client_->Post([weak, fills] {
-            auto self = weak.lock();
-            if (!self || self->destroyed_) return;
-            self->loaded_ = fills;
-            auto handler = fills ? self->OnAdLoaded : self->OnAdFailedToLoad;
-            if (handler) handler();
-        });
+        client_->Post(
+            [weak, fills] {
+                auto self = weak.lock();
+                if (!self || self->destroyed_) return;
+                self->loaded_ = fills;
+                auto handler = fills ? self->OnAdLoaded : self->OnAdFailedToLoad;
+                if (handler) handler();
+            },
+            client_->settings.latency);
     }
     bool IsLoaded() const override { return loaded_ && !destroyed_; }
     void Show() override {
-        if (!IsLoaded()) return;
+        // One overlay at a time: showing over another advert would leave that one never closed.
+        if (!IsLoaded() || client_->overlayShown()) return;
         loaded_ = false;
         client_->ShowOverlay(shared_from_this(), nullptr);
         if (OnAdOpening) client_->Post(OnAdOpening);
@@ -133,13 +139,15 @@ class SimRewarded final : public RewardedAd, public std::enable_shared_from_this
     void LoadAd(const AdRequest&) override {
         bool fills = client_->Roll(client_->settings.fill);
         std::weak_ptr<SimRewarded> weak = weak_from_this();
-        client_->Post([weak, fills] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->loaded_ = fills;
-            auto handler = fills ? self->OnAdLoaded : self->OnAdFailedToLoad;
-            if (handler) handler();
-        });
+        client_->Post(
+            [weak, fills] {
+                auto self = weak.lock();
+                if (!self) return;
+                self->loaded_ = fills;
+                auto handler = fills ? self->OnAdLoaded : self->OnAdFailedToLoad;
+                if (handler) handler();
+            },
+            client_->settings.latency);
     }
     void Show() override {
         if (!loaded_ || client_->overlayShown() || client_->Roll(client_->settings.showFailure)) {
@@ -159,6 +167,10 @@ class SimRewarded final : public RewardedAd, public std::enable_shared_from_this
 constexpr float kBannerHeight = 160;
 
 }  // namespace
+
+void SimulatedAdClient::Post(std::function<void()> event, float delay) {
+    events_.push_back({clock_ + std::max(0.f, delay), std::move(event)});
+}
 
 bool SimulatedAdClient::Roll(float chance) {
     if (!seeded_) {
@@ -285,9 +297,9 @@ void SimulatedAdClient::CloseOverlay() {
     if (interstitial && interstitial->OnAdClosed) Post(interstitial->OnAdClosed);
     if (rewarded) {
         if (rewarded->OnAdClosed) Post(rewarded->OnAdClosed);
-        // A reward held back until after the close.
+        // A reward held back until after the close comes one step later, as its own event.
         if (earned_ && settings.rewardAfterClose && rewarded->OnUserEarnedReward)
-            Post(rewarded->OnUserEarnedReward);
+            Post([this, earned = rewarded->OnUserEarnedReward] { Post(earned); });
     }
 }
 
@@ -301,21 +313,29 @@ void SimulatedAdClient::Update() {
         }
         if (auto* c = countdown_.get()) {
             int left = static_cast<int>(std::max(0.f, settings.rewardSeconds - watched_) + 0.999f);
+            std::string digits = std::to_string(left);
             c->GetComponent<engine::Label>()->SetText(
                 left > 0 ? text::DisplayForm(u"المكافأة بعد " +
-                                             std::u16string(1, u'0' + std::min(left, 9)))
+                                             std::u16string(digits.begin(), digits.end()))
                          : text::DisplayForm(u"حصلت على المكافأة"));
         }
     } else if (auto* c = countdown_.get()) {
         c->GetComponent<engine::Label>()->SetText({});
     }
-    // Events posted while these run wait for the next frame.
-    const std::size_t due = events_.size();
-    for (std::size_t i = 0; i < due && !events_.empty(); ++i) {
-        auto event = std::move(events_.front());
-        events_.pop_front();
-        if (event) event();
+    // Take the due events first: those posted while they run wait for a later step.
+    clock_ = world().realTime();
+    const double now = clock_;
+    std::vector<std::function<void()>> due;
+    for (auto it = events_.begin(); it != events_.end();) {
+        if (it->due <= now + 1e-9) {
+            due.push_back(std::move(it->event));
+            it = events_.erase(it);
+        } else {
+            ++it;
+        }
     }
+    for (auto& event : due)
+        if (event) event();
 }
 
 }  // namespace ads

@@ -2,9 +2,11 @@
 // The advertising client the game ships here: adverts are simulated in the scene. Loads complete or
 // fail after a latency; interstitial and rewarded adverts show as full-screen overlays with a close
 // control; a rewarded advert earns its reward when watched to its end. Every event is delivered in
-// the client's own frame step, never inside the call that caused it, as a real SDK would.
+// the client's own frame step, never inside the call that caused it, as a real SDK would; a load's
+// result comes `latency` real seconds after the load.
 #include <deque>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -15,10 +17,10 @@ namespace ads {
 
 struct SimulatedAdSettings {
     float fill = 1;                 // chance that a load succeeds
-    float latency = 0.5f;           // seconds until a load completes or fails
+    float latency = 0.5f;           // real seconds until a load completes or fails
     float showFailure = 0;          // chance that a rewarded advert fails to show
     float rewardSeconds = 3;        // watch time that earns the reward
-    bool rewardAfterClose = false;  // deliver the reward event after the closed event
+    bool rewardAfterClose = false;  // deliver the reward event one step after the closed event
     unsigned seed = 7;
 
     // "fill=0.5,latency=1,showfail=0.2,reward=3,order=closefirst,seed=3". False with `error` set on
@@ -46,16 +48,35 @@ class SimulatedAdClient final : public engine::Cloneable<SimulatedAdClient, engi
     engine::Object* closeControl() const;  // the overlay's close button while shown
     int bannersCreated() const { return bannersCreated_; }
 
-    // Queues `event` for the next frame step.
-    void Post(std::function<void()> event) { events_.push_back(std::move(event)); }
+    // Queues `event` for the first frame step at least `delay` real seconds from now.
+    void Post(std::function<void()> event, float delay = 0);
+    // Events still to be delivered.
+    std::size_t pendingEvents() const { return events_.size(); }
     bool Roll(float chance);
     void ShowOverlay(std::shared_ptr<InterstitialAd> interstitial,
                      std::shared_ptr<RewardedAd> rewarded);
     void CloseOverlay();
     void ShowBannerStrip(bool shown);
 
+    // The banner that shows its strip; banners of this client only.
+    const void* currentBanner = nullptr;
+    // Expires with this client: adverts that outlive it (the world tears down in any order) must
+    // not reach back into it.
+    std::weak_ptr<int> lifetime() const { return lifetime_.token; }
+
   private:
-    std::deque<std::function<void()>> events_;
+    struct Pending {
+        double due;
+        std::function<void()> event;
+    };
+    std::deque<Pending> events_;
+    double clock_ = 0;  // real time of the last frame step; delays count from it
+    struct Lifetime {
+        std::shared_ptr<int> token = std::make_shared<int>(0);
+        Lifetime() = default;
+        Lifetime(const Lifetime&) {}  // a copy is another client
+        Lifetime& operator=(const Lifetime&) { return *this; }
+    } lifetime_;
     std::mt19937 random_{7};
     bool seeded_ = false;
     engine::ObjectRef banner_, overlay_, closeButton_, countdown_;
