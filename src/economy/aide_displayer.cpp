@@ -167,6 +167,14 @@ void AideDisplayer::HideIt() {
                 Hide(levels->AideDesplayer);
             break;
         default:
+            // Left for the menu before the hide: a hint still up would greet the player's return
+            // and stay there for free.
+            if (auto* m = Game1 ? Game1->GetComponent<game1::LevelsManager>() : nullptr)
+                Hide(m->DisplayerAidePanel);
+            if (auto* m = Game2 ? Game2->GetComponent<game2::LevelManager2>() : nullptr)
+                Hide(m->DisplayerAidePanel);
+            if (auto* c = Game3 ? Game3->GetComponent<game3::LevelsController>() : nullptr)
+                Hide(c->AideDesplayer);
             break;
     }
 }

@@ -86,6 +86,17 @@ TEST_F(HintTest, TwoHintsASecondApartHideFourSecondsAfterTheFirst) {
     EXPECT_FALSE(aide->IsInvoking(AideDisplayer::kHideCall));
 }
 
+TEST_F(HintTest, AHintLeftForTheMenuIsGoneOnReturn) {
+    PlayWithAdvert(1);
+    Tap(HintButton(1));
+    controller->ReturnToMenu();
+    world.StepSeconds(AideDisplayer::kHideSeconds + 0.1f);
+    controller->Play();
+    world.StepFrames(1);
+    EXPECT_TRUE(games[0]->activeInHierarchy());
+    EXPECT_FALSE(Display1().activeInHierarchy());
+}
+
 TEST_F(HintTest, WithNoWordLeftOnlyTheSoundPlays) {
     PlayWithAdvert(1);
     Levels1().lliB9a.clear();
