@@ -9,6 +9,7 @@
 #include "ads/simulated_client.h"
 #include "app/options.h"
 #include "content/game1_content.h"
+#include "content/game2_content.h"
 #include "content/game3_content.h"
 #include "engine/log.h"
 #include "engine/sdl/backend.h"
@@ -72,22 +73,22 @@ int main(int argc, char** argv) {
 
     // Content first: a broken file names its problem and stops the game before anything opens.
     scenes::GameContent content;
-    auto game1 = content::LoadGame1(options.contentDir / "game1.json");
-    if (!game1.ok()) {
-        for (const auto& problem : game1.problems)
+    bool contentOk = true;
+    auto take = [&](auto loaded, auto& into) {
+        for (const auto& problem : loaded.problems)
             std::fprintf(stderr, "%s\n", content::Describe(problem).c_str());
+        if (loaded.ok())
+            into = std::move(*loaded.content);
+        else
+            contentOk = false;
+    };
+    take(content::LoadGame1(options.contentDir / "game1.json"), content.game1);
+    take(content::LoadGame2(options.contentDir / "game2.json"), content.game2);
+    take(content::LoadGame3(options.contentDir / "game3.json"), content.game3);
+    if (!contentOk) {
         std::fprintf(stderr, "bexani: the level content has problems; not starting\n");
         return 1;
     }
-    content.game1 = std::move(*game1.content);
-    auto game3 = content::LoadGame3(options.contentDir / "game3.json");
-    if (!game3.ok()) {
-        for (const auto& problem : game3.problems)
-            std::fprintf(stderr, "%s\n", content::Describe(problem).c_str());
-        std::fprintf(stderr, "bexani: the level content has problems; not starting\n");
-        return 1;
-    }
-    content.game3 = std::move(*game3.content);
 
     engine::sdl::BackendOptions backendOptions;
     backendOptions.headless = options.headless;
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
     world.SetPlatform(&backend->platform());
     world.SetMeasurer(&backend->measurer());
     FrameCanvas canvas(*backend);
-    world.canvas = &canvas;
+    // Headless with no picture wanted, nobody sees a frame: skip drawing entirely.
+    if (!options.headless || options.screenshot) world.canvas = &canvas;
 
     // The simulated advertising client lives for the whole run, above every scene.
     engine::Object& adverts = world.CreateObject("Adverts");

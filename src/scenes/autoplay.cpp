@@ -2,6 +2,7 @@
 
 #include "engine/ui.h"
 #include "game1/game1_solver.h"
+#include "game2/game2_solver.h"
 #include "game3/game3_solver.h"
 #include "progression/admob_native.h"
 #include "shell/controller.h"
@@ -111,12 +112,13 @@ bool AutoPlayer::PlayShownLevel(engine::World& world) {
         gestures_.Wait(10);
         return true;
     }
-    for (int kind = 2; kind <= 2; ++kind) {
-        if (Shown(world, "Game" + std::to_string(kind))) {
-            Fail("general level " + std::to_string(level) + " is a kind " + std::to_string(kind) +
-                 " level, which the built-in player cannot play yet");
-            return true;
-        }
+    if (Shown(world, "Game2")) {
+        auto drags = game2::PlanDrags(world);
+        if (drags.empty()) return false;  // dealing in, characters flying, or done
+        // One word at a time: its characters must land before the next drag.
+        gestures_.Swipe(drags.front(), 20);
+        gestures_.Wait(10);
+        return true;
     }
     return false;
 }

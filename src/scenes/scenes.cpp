@@ -3,6 +3,7 @@
 #include "ads/ad_manager.h"
 #include "behaviours/decor.h"
 #include "game1/game1_panel.h"
+#include "game2/game2_panel.h"
 #include "game3/game3_panel.h"
 #include "game3/levels_controller.h"
 #include "progression/success_panel.h"
@@ -122,25 +123,6 @@ void BuildStages(World& world) {
         56);
 }
 
-namespace {
-// Stands in for a game whose panel is not built yet.
-Object& PlaceholderPanel(World& world, Object* parent, std::string name, int kind,
-                         const std::u16string& title) {
-    Object& panel = FullScreen(world, parent, std::move(name));
-    panel.localPosition = {0, 0, 0};
-    auto& placeholder = panel.AddComponent<shell::PlaceholderGame>();
-    placeholder.kind = kind;
-    Object& card = Panel(world, &panel, "Card", {0, -100}, {880, 620}, pal::kCard);
-    Text(world, &card, "Kind", {0, -180}, {800, 140}, title, 96, pal::kTeal, true, true);
-    placeholder.levelLabel = &Text(world, &card, "Level", {0, 0}, {800, 100}, u"", 64, pal::kInk);
-    Text(world, &card, "Soon", {0, 130}, {800, 80}, u"قريبًا", 52, pal::kInk);
-    MakeButton(world, &panel, "BackToMenu", {0, 500}, {440, 150}, u"القائمة", pal::kGold, [] {
-        if (auto* c = shell::Controller::Instance.get()) c->ReturnToMenu();
-    });
-    return panel;
-}
-}  // namespace
-
 void BuildAll(World& world, const GameContent& content) {
     Object& root = FullScreen(world, nullptr, "Controller");
     root.localPosition = {kW / 2, kH / 2, 0};
@@ -182,7 +164,9 @@ void BuildAll(World& world, const GameContent& content) {
     Object& game1 = FullScreen(world, &all, "Game1");
     game1.localPosition = {0, 0, 0};
     game1::BuildGame1Panel(world, game1, content.game1);
-    Object& game2 = PlaceholderPanel(world, &all, "Game2", 2, u"الشبكة");
+    Object& game2 = FullScreen(world, &all, "Game2");
+    game2.localPosition = {0, 0, 0};
+    game2::BuildGame2Panel(world, game2, content.game2);
     Object& game3 = FullScreen(world, &all, "Game3");
     game3.localPosition = {0, 0, 0};
     game3::BuildGame3Panel(world, game3, content.game3);
@@ -190,13 +174,16 @@ void BuildAll(World& world, const GameContent& content) {
     // Settings and how-to-play panels, drawn above the game panels.
     Object& settings = shell::BuildSettingsPanel(world, all);
     shell::AddSettingsButton(world, game1, settings, {-420, -450});
-    shell::AddSettingsButton(world, game2, settings, {-420, -450});
+    shell::AddSettingsButton(world, game2, settings, {-420, -650});
     if (auto* levels3 = game3.GetComponent<game3::LevelsController>())
         levels3->SettingPanel = &settings;
     Object* panels[] = {&game1, &game2, &game3};
     for (int kind = 1; kind <= 3; ++kind) {
         Object& help = ui::BuildHowToPlayPanel(world, all, kind);
-        if (kind != 3) ui::AddHowToPlayButton(world, *panels[kind - 1], help, {-260, -450});
+        // Game 2's pictures fill the band under the slots, so its buttons sit higher.
+        if (kind != 3)
+            ui::AddHowToPlayButton(world, *panels[kind - 1], help,
+                                   {-260, kind == 2 ? -650.f : -450.f});
     }
 
     // Drawn above the game panels.

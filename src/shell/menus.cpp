@@ -24,14 +24,6 @@ void StagesMenu::Quit() { world().platform().Quit(); }
 
 void Persistent::Shown() { LoadBehindScreen(world(), "All"); }
 
-void PlaceholderGame::Shown() { Controller::GameActive = kind == 3 ? 4 : kind; }
-
-void PlaceholderGame::Update() {
-    if (auto* label = levelLabel.get())
-        label->SetText(text::DisplayForm(
-            u"المستوى " + text::U16(std::to_string(Controller::IndexLevelGenerale))));
-}
-
 }  // namespace shell
 
 namespace shell {

@@ -33,17 +33,6 @@ class Persistent final : public engine::Cloneable<Persistent, engine::Behaviour>
     void Shown() override;
 };
 
-// Stands in for a game whose level manager is not built yet: records the active game and shows the
-// kind and the level number.
-class PlaceholderGame final : public engine::Cloneable<PlaceholderGame, engine::Behaviour> {
-  public:
-    int kind = 2;
-    engine::Ref<engine::Label> levelLabel;
-    void Shown() override;
-    void Update() override;
-    void RemapReferences(const engine::CloneMap& map) override { map.Remap(levelLabel); }
-};
-
 // The menu's line with the level number and the score.
 class MenuStatus final : public engine::Cloneable<MenuStatus, engine::Behaviour> {
   public:
