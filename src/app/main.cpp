@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
     world.LoadSceneNow("Menu");
 
     std::unique_ptr<scenes::AutoPlayer> autoplayer;
-    if (options.autoplay > 0) autoplayer = std::make_unique<scenes::AutoPlayer>(options.autoplay);
+    if (options.autoplay > 0)
+        autoplayer = std::make_unique<scenes::AutoPlayer>(options.autoplay, options.hints);
 
     const float fixedStep = 1.f / 60.f;
     Uint64 last = SDL_GetPerformanceCounter();

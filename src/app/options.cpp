@@ -6,7 +6,7 @@ namespace app {
 
 const char* const kUsage =
     "usage: bexani [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR]\n"
-    "              [--content-dir DIR] [--autoplay N] [--ads KEY=VALUE,...] [--size WxH]";
+    "              [--content-dir DIR] [--autoplay N [--hints]] [--ads KEY=VALUE,...] [--size WxH]";
 
 namespace {
 bool ParseCount(const std::string& text, long min, long max, long& out) {
@@ -35,6 +35,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         std::string v;
         if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--hints") {
+            options.hints = true;
         } else if (arg == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseCount(v, 1, 1'000'000'000, options.frames)) {
@@ -82,6 +84,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             *error = "unknown option '" + arg + "'";
             return std::nullopt;
         }
+    }
+    if (options.hints && options.autoplay == 0) {
+        *error = "--hints goes with --autoplay N";
+        return std::nullopt;
     }
     return options;
 }

@@ -12,7 +12,8 @@ struct Options {
     bool headless = false;
     long frames = -1;  // -1: until quit
     std::optional<std::filesystem::path> screenshot;
-    int autoplay = 0;  // general levels for the built-in player to play
+    int autoplay = 0;    // general levels for the built-in player to play
+    bool hints = false;  // the built-in player asks for a hint in every level
     std::string adSettings;
     int width = 540, height = 960;  // window or offscreen size in pixels
 };

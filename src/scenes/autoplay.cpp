@@ -53,10 +53,7 @@ std::vector<engine::InputEvent> AutoPlayer::NextFrame(engine::World& world) {
         gestures_.Wait(120);
         return {};
     }
-    if (Object* close = Shown(world, "AdvertClose")) {
-        TapObject(*close);
-        return {};
-    }
+    if (HandleEconomy(world)) return {};
     if (auto* success = world.FindObjectOfType<progression::AdmobNative>()) {
         Object* panel = success->PanelNextLevel.get();
         if (panel && panel->activeInHierarchy()) {
@@ -88,12 +85,77 @@ std::vector<engine::InputEvent> AutoPlayer::NextFrame(engine::World& world) {
     return {};
 }
 
+bool AutoPlayer::HandleEconomy(engine::World& world) {
+    // Adverts are watched to their end (the reward needs a few seconds), then closed.
+    if (Object* close = Shown(world, "AdvertClose")) {
+        if (++overlayFrames_ > 60 * 5) {
+            overlayFrames_ = 0;
+            TapObject(*close);
+        }
+        return true;
+    }
+    overlayFrames_ = 0;
+    if (Object* reward = Shown(world, "PanelRewardCoins")) {
+        ++rewardPanelFrames_;
+        if (!advertAsked_) {
+            if (Object* watch = reward->Find("WatchAdvert")) TapObject(*watch);
+            advertAsked_ = true;
+            gestures_.Wait(30);
+            return true;
+        }
+        // Close once the coins have landed (the close button is usable again), or give up when no
+        // advert came.
+        Object* close = reward->Find("CloseRewardCoins");
+        auto* button = close ? close->GetComponent<engine::Button>() : nullptr;
+        if (button && button->interactable && rewardPanelFrames_ > 60 * 3) {
+            if (rewardPanelFrames_ > 60 * 20) message_ = "no advert paid for coins";
+            TapObject(*close);
+            advertAsked_ = false;
+            rewardPanelFrames_ = 0;
+        }
+        return true;
+    }
+    rewardPanelFrames_ = 0;
+    if (Object* offer = Shown(world, "PanelBuyCoins")) {
+        Object* earn = offer->Find("EarnCoins");
+        if (earn) TapObject(*earn);
+        return true;
+    }
+    return false;
+}
+
+bool AutoPlayer::AskForHint(engine::World& world, Object& panel) {
+    Object* hint = panel.Find("HintButton");
+    auto* button = hint ? hint->GetComponent<engine::Button>() : nullptr;
+    if (!button || !hint->activeInHierarchy()) {
+        hintedLevel_ = Controller::IndexLevelGenerale;
+        return false;
+    }
+    if (!button->interactable) {
+        // No rewarded advert is loaded; wait a little for one, then play on without the hint.
+        if (world.frameCount() - levelStartFrame_ < 60 * 3) {
+            gestures_.Wait(10);
+            return true;
+        }
+        hintedLevel_ = Controller::IndexLevelGenerale;
+        return false;
+    }
+    TapObject(*hint);
+    gestures_.Wait(20);
+    // When coins were short the offer opens instead; the hint is asked again after the payment.
+    if (!Shown(world, "PanelBuyCoins")) hintedLevel_ = Controller::IndexLevelGenerale;
+    return true;
+}
+
 bool AutoPlayer::PlayShownLevel(engine::World& world) {
     int level = Controller::IndexLevelGenerale;
     if (levelInProgress_ != level) {
         levelInProgress_ = level;
         levelStartFrame_ = world.frameCount();
     }
+    for (const char* name : {"Game1", "Game2", "Game3"})
+        if (Object* panel = Shown(world, name); panel && hints_ && hintedLevel_ != level)
+            if (AskForHint(world, *panel)) return true;
     if (Shown(world, "Game1")) {
         auto swipes = game1::PlanSwipes(world);
         if (swipes.empty()) return false;  // dealing in, or waiting for the success panel

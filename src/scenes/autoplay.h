@@ -10,7 +10,9 @@ namespace scenes {
 
 class AutoPlayer {
   public:
-    explicit AutoPlayer(int levels) : levels_(levels) {}
+    // With `hints`, it asks for one hint in every level before solving it, earning coins from the
+    // reward-coins panel when they run short.
+    explicit AutoPlayer(int levels, bool hints = false) : levels_(levels), hints_(hints) {}
     // Pointer events for the coming frame.
     std::vector<engine::InputEvent> NextFrame(engine::World& world);
     bool finished() const { return finished_; }
@@ -22,6 +24,10 @@ class AutoPlayer {
     void Fail(std::string why);
     void TapObject(engine::Object& object);
     bool PlayShownLevel(engine::World& world);
+    // The coin panels and advert overlays; true when this frame's action was taken.
+    bool HandleEconomy(engine::World& world);
+    // Asks for this level's hint once; true while doing so.
+    bool AskForHint(engine::World& world, engine::Object& panel);
 
     int levels_;
     int done_ = 0;
@@ -33,6 +39,11 @@ class AutoPlayer {
     int waitFrames_ = 0;
     long levelStartFrame_ = -1;
     int levelInProgress_ = -1;
+    bool hints_ = false;
+    int hintedLevel_ = -1;
+    int overlayFrames_ = 0;
+    int rewardPanelFrames_ = 0;
+    bool advertAsked_ = false;
 };
 
 }  // namespace scenes

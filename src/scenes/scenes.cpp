@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "behaviours/decor.h"
+#include "economy/economy_scene.h"
 #include "game1/game1_panel.h"
 #include "game2/game2_panel.h"
 #include "game3/game3_panel.h"
@@ -173,22 +174,32 @@ void BuildAll(World& world, const GameContent& content) {
 
     // Settings and how-to-play panels, drawn above the game panels.
     Object& settings = shell::BuildSettingsPanel(world, all);
-    shell::AddSettingsButton(world, game1, settings, {-420, -450});
-    shell::AddSettingsButton(world, game2, settings, {-420, -650});
+    shell::AddSettingsButton(world, game1, settings, {-80, -450});
+    shell::AddSettingsButton(world, game2, settings, {-80, -650});
     if (auto* levels3 = game3.GetComponent<game3::LevelsController>())
         levels3->SettingPanel = &settings;
     Object* panels[] = {&game1, &game2, &game3};
     for (int kind = 1; kind <= 3; ++kind) {
         Object& help = ui::BuildHowToPlayPanel(world, all, kind);
+        // Two fingers enlarge the explanation for those who need bigger text.
+        if (Object* card = help.Find("HowToPlayCard")) ui::AttachZoom(*card);
         // Game 2's pictures fill the band under the slots, so its buttons sit higher.
         if (kind != 3)
             ui::AddHowToPlayButton(world, *panels[kind - 1], help,
-                                   {-260, kind == 2 ? -650.f : -450.f});
+                                   {80, kind == 2 ? -650.f : -450.f});
     }
 
     // Drawn above the game panels.
     Object& successHost = Node(world, &root, "SuccessHost", {0, 0}, {0, 0});
     progression::BuildSuccessPanel(world, successHost, &game1, &game2, &game3);
+
+    // Coins and hints: the balance, a hint button on each game panel, and the offer of coins with
+    // the reward-coins panel, drawn above everything so a payment shows wherever the player is.
+    auto& aide = economy::BuildAideDisplayer(world, all, &game1, &game2, &game3);
+    economy::BuyCoins coins = economy::BuildBuyCoinsPanel(world, root, aide);
+    economy::BuildHintButton(world, game1, 1, aide, *coins.offer);
+    economy::BuildHintButton(world, game2, 2, aide, *coins.offer);
+    economy::BuildHintButton(world, game3, 3, aide, *coins.offer);
 
     controller.MenuPanel = &menu;
     controller.AllPanel = &all;
