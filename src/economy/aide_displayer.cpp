@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "economy/store_links.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "game1/levels_manager.h"
@@ -191,16 +190,16 @@ void AideDisplayer::AddCoins(int count) {
 }
 
 void AideDisplayer::UrlQadrol() {
-    shell::OpenLink(world().platform(), StoreLinks::Current().qadrol);
+    shell::OpenLink(world().platform(), shell::Links::Current().qadrol);
 }
 void AideDisplayer::UrlBexani() {
     shell::OpenLink(world().platform(), shell::Links::Current().storePage);
 }
 void AideDisplayer::UrlFenwit3adia() {
-    shell::OpenLink(world().platform(), StoreLinks::Current().fenwit3adia);
+    shell::OpenLink(world().platform(), shell::Links::Current().fenwit3adia);
 }
 void AideDisplayer::UrlFenwitPhotos() {
-    shell::OpenLink(world().platform(), StoreLinks::Current().fenwitPhotos);
+    shell::OpenLink(world().platform(), shell::Links::Current().fenwitPhotos);
 }
 
 void AideDisplayer::RemapReferences(const engine::CloneMap& map) {

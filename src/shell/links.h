@@ -11,6 +11,11 @@ struct Links {
     std::string more = "https://play.google.com/store/apps/dev?id=bexani.games";
     std::string storePage = "https://play.google.com/store/apps/details?id=com.bexani.kalimat";
     std::string privacy = "https://bexani.games/privacy";
+    // Sibling games, linked from the hint screens.
+    std::string qadrol = "https://play.google.com/store/apps/details?id=com.bexani.qadrol";
+    std::string fenwit3adia = "https://play.google.com/store/apps/details?id=com.bexani.fenwit";
+    std::string fenwitPhotos =
+        "https://play.google.com/store/apps/details?id=com.bexani.fenwit.photos";
 
     static Links& Current();
 };

@@ -1,6 +1,5 @@
 // Hints: the price, the word of the game on screen, the 4-second display, the offer of coins, the
 // hint button's advert rule, the packs panel and the store links.
-#include "economy/store_links.h"
 #include "economy_fixture.h"
 #include "shell/links.h"
 #include "text/utf.h"
@@ -254,16 +253,16 @@ TEST_F(HintTest, TheStoreLinksOpenHttpsPagesOnly) {
         ASSERT_NE(button, nullptr) << name;
         Tap(*button);
     }
-    const auto& links = economy::StoreLinks::Current();
+    const auto& links = shell::Links::Current();
     EXPECT_EQ(world.recordingPlatform().opened,
               (std::vector<std::string>{shell::Links::Current().storePage, links.qadrol,
                                         links.fenwit3adia, links.fenwitPhotos}));
 
     const std::string saved = links.qadrol;
-    economy::StoreLinks::Current().qadrol = "http://example.com/qadrol";
+    shell::Links::Current().qadrol = "http://example.com/qadrol";
     engine::RecordingLog log;
     aide->UrlQadrol();
-    economy::StoreLinks::Current().qadrol = saved;
+    shell::Links::Current().qadrol = saved;
     EXPECT_EQ(world.recordingPlatform().opened.size(), 4u);
     EXPECT_TRUE(log.Contains("not https"));
 }
