@@ -115,6 +115,14 @@ bool SdlBackend::Start(std::string* error) {
         return fail(std::string("cannot open a window (no display: ") + SDL_GetError() +
                     "); run with --headless to play without one");
     }
+    if (!options_.headless && !SDL_getenv("SDL_VIDEODRIVER")) {
+        // With no display SDL falls back to drivers that show nothing: say so instead.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name.empty() || name == "offscreen" || name == "dummy" || name == "evdev")
+            return fail("cannot open a window (no display; SDL found only the \"" + name +
+                        "\" video driver); run with --headless to play without one");
+    }
     OpenSensor();
 
     if (options_.headless) {
