@@ -89,23 +89,21 @@ void BuildMenu(World& world) {
 }
 
 void BuildStages(World& world) {
+    shell::BuildLoadingScreen(world);
     Object& root = Node(world, nullptr, "StagesScreen", {0, 0}, {0, 0});
     auto& stages = root.AddComponent<shell::StagesMenu>();
     engine::Ref<shell::StagesMenu> s(&stages);
-    Text(world, &root, "StagesTitle", {kW / 2, 300}, {960, 160}, u"المراحل", 120, pal::kGold, true,
+    behaviours::BuildStagesDecor(world, root);
+    Text(world, &root, "StagesTitle", {kW / 2, 240}, {960, 160}, u"المراحل", 120, pal::kGold, true,
          true);
-    Object& card = Panel(world, &root, "StagesCard", {kW / 2, 860}, {880, 700}, {1, 1, 1, 0.12f});
-    Text(world, &card, "StagesHint", {0, -200}, {800, 100}, u"مستويات متتالية من ثلاثة ألغاز", 50,
-         pal::kText);
-    Text(world, &card, "Kinds", {0, -60}, {800, 100}, u"اسحب  •  شبكة  •  كوّن", 56, pal::kText,
-         true);
+    ui::BuildLevelMap(world, root, {kW / 2, 780});
     // The way on into play: showing this object loads "All".
     Object& loader = Node(world, &root, "ToGames", {0, 0}, {0, 0});
     loader.AddComponent<shell::Persistent>();
     loader.SetActive(false);
     engine::ObjectRef loaderRef(&loader);
     MakeButton(
-        world, &card, "EnterButton", {0, 170}, {560, 170}, u"إلى اللعب", pal::kGold,
+        world, &root, "EnterButton", {kW / 2, 1290}, {560, 170}, u"إلى اللعب", pal::kGold,
         [loaderRef] {
             if (auto* l = loaderRef.get()) l->SetActive(true);
         },
