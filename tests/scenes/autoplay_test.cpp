@@ -1,0 +1,121 @@
+// The whole game from the start menu, played by the built-in player through real touches on the
+// scenes built from the shipped content.
+#include "scenes/autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include "ads/ad_manager.h"
+#include "ads/simulated_client.h"
+#include "content/game1_content.h"
+#include "content/game2_content.h"
+#include "content/game3_content.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "scenes/scenes.h"
+#include "shell/controller.h"
+
+namespace {
+
+const std::filesystem::path kContent = BEXANI_CONTENT_DIR;
+
+struct Outcome {
+    std::string message;
+    bool failed = false;
+    engine::MemoryStore* store = nullptr;
+};
+
+class WholeGameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        shell::Controller::ResetStatics();
+        ads::AdManager::instance.reset();
+        ads::AdManager::PlayerNeedHelp = false;
+        auto g1 = content::LoadGame1(kContent / "game1.json");
+        auto g2 = content::LoadGame2(kContent / "game2.json");
+        auto g3 = content::LoadGame3(kContent / "game3.json");
+        ASSERT_TRUE(g1.ok() && g2.ok() && g3.ok());
+        content.game1 = *g1.content;
+        content.game2 = *g2.content;
+        content.game3 = *g3.content;
+    }
+    void TearDown() override { ads::AdManager::client = nullptr; }
+
+    // Plays `levels` general levels from a store holding `preset`; returns the player's verdict.
+    Outcome Play(int levels, bool hints, const std::string& adSettings = "") {
+        auto store = std::make_unique<engine::MemoryStore>();
+        Outcome run;
+        run.store = store.get();
+        for (auto& [key, value] : preset) store->SetInt(key, value);
+        world.SetStore(std::move(store));
+        auto& client = world.CreateObject("Adverts").AddComponent<ads::SimulatedAdClient>();
+        std::string error;
+        EXPECT_TRUE(client.settings.Parse(adSettings, &error)) << error;
+        ads::AdManager::client = &client;
+        scenes::RegisterScenes(world, content);
+        world.LoadSceneNow("Menu");
+        scenes::AutoPlayer player(levels, hints);
+        for (long frame = 0; frame < 60L * 60 * 30 && !player.finished(); ++frame)
+            world.Step(1.f / 60.f, player.NextFrame(world));
+        run.failed = !player.finished() || player.failed();
+        run.message = player.message();
+        return run;
+    }
+
+    scenes::GameContent content;
+    std::vector<std::pair<std::string, int>> preset;
+    engine::World world;
+};
+
+TEST_F(WholeGameTest, ThreeRotationsStoreTheProgressAndTheScoreThePointRulesGive) {
+    Outcome run = Play(9, false);
+    ASSERT_FALSE(run.failed) << run.message;
+    auto& s = *run.store;
+    EXPECT_EQ(s.GetInt("ARABARA"), 9);
+    EXPECT_EQ(s.GetInt("ARABA1"), 3);
+    EXPECT_EQ(s.GetInt("ARABA2"), 6);
+    EXPECT_EQ(s.GetInt("ARABA4"), 3);
+    // Game 1: one point per word; game 2: one per letter; game 3: the stage check counts the
+    // found words again after every selection, 1 + 2 + ... + n for a level of n words.
+    int expected = 0;
+    for (int i = 0; i < 3; ++i) {
+        expected += static_cast<int>(content.game1.levels[i].words.size());
+        for (auto& answer : content.game2.levels[i].answers)
+            expected += static_cast<int>(answer.word.size());
+        int n = static_cast<int>(content.game3.levels[i].words.size());
+        expected += n * (n + 1) / 2;
+    }
+    EXPECT_EQ(s.GetInt("SCORA"), expected);
+    EXPECT_EQ(s.GetInt("FORSA"), expected);
+}
+
+TEST_F(WholeGameTest, HintsInEveryLevelAreBoughtAndEarnedFromAdverts) {
+    engine::RecordingLog log;
+    // Six hints cost 120 coins from a balance of 100: an advert must pay on the way.
+    Outcome run = Play(6, true);
+    ASSERT_FALSE(run.failed) << run.message;
+    EXPECT_EQ(run.store->GetInt("ARABARA"), 6);
+    EXPECT_TRUE(log.Contains("aa = "));
+}
+
+TEST_F(WholeGameTest, WithNoAdvertFilledTheLevelsStillFinish) {
+    engine::RecordingLog log;
+    Outcome run = Play(3, true, "fill=0");
+    ASSERT_FALSE(run.failed) << run.message;
+    EXPECT_EQ(run.store->GetInt("ARABARA"), 3);
+    EXPECT_TRUE(log.Contains("Inter Failed"));
+}
+
+TEST_F(WholeGameTest, ProgressFromAnEarlierRunIsWhereThePlayerGoesOn) {
+    preset = {{"ARABARA", 4}, {"ARABA1", 2}, {"ARABA2", 2},
+              {"ARABA4", 1},  {"SCORA", 50}, {"FORSA", 50}};
+    Outcome run = Play(1, false);  // general level 4 is the second grid level
+    ASSERT_FALSE(run.failed) << run.message;
+    EXPECT_EQ(run.store->GetInt("ARABARA"), 5);
+    EXPECT_EQ(run.store->GetInt("ARABA2"), 4);
+    int letters = 0;
+    for (auto& answer : content.game2.levels[1].answers)
+        letters += static_cast<int>(answer.word.size());
+    EXPECT_EQ(run.store->GetInt("SCORA"), 50 + letters);
+}
+
+}  // namespace
