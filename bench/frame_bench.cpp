@@ -1,0 +1,267 @@
+// Per-frame cost of the game screens as the app runs them: the "All" scene built from the shipped
+// content, a level of each kind on screen after its deal-in, stepped at 60 frames a second.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/ad_manager.h"
+#include "ads/simulated_client.h"
+#include "content/game1_content.h"
+#include "content/game2_content.h"
+#include "content/game3_content.h"
+#include "economy/benefits.h"
+#include "engine/gesture.h"
+#include "engine/log.h"
+#include "engine/sdl/backend.h"
+#include "engine/world.h"
+#include "game1/game1_solver.h"
+#include "game1/game_manager.h"
+#include "game1/levels_manager.h"
+#include "game1/onmouve.h"
+#include "game2/game2_solver.h"
+#include "game2/level_manager2.h"
+#include "game2/onmouve2.h"
+#include "game2/translate_scripte.h"
+#include "game3/game3_solver.h"
+#include "game3/levels_controller.h"
+#include "game3/onmouve4.h"
+#include "game3/sound_on_animation4.h"
+#include "scenes/scenes.h"
+#include "shell/controller.h"
+
+namespace {
+
+using engine::InputEvent;
+using engine::Object;
+using engine::Vec2;
+
+constexpr float kFrame = 1.f / 60;
+const char* const kKindNames[] = {"", "word swipe", "grid", "word building"};
+
+// Progress that puts the first level of each kind on screen: the schedule runs 1, 2, 3, and game
+// 2's index advances by two per level.
+struct Preset {
+    int general, inGame1, inGame2;
+};
+constexpr Preset kPresets[] = {{0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {2, 1, 2}};
+
+struct ShippedContent {
+    scenes::GameContent content;
+    std::string error;  // empty when all three files loaded clean
+};
+
+// Loaded once: every benchmark's scene refers to it for the life of the process.
+const ShippedContent& Shipped() {
+    static const ShippedContent shipped = [] {
+        ShippedContent s;
+        const std::filesystem::path dir = BEXANI_CONTENT_DIR;
+        auto take = [&](auto loaded, auto& into, const char* file) {
+            for (const auto& problem : loaded.problems)
+                s.error += content::Describe(problem) + "\n";
+            if (loaded.ok())
+                into = std::move(*loaded.content);
+            else if (loaded.problems.empty())
+                s.error += std::string(file) + ": not loaded\n";
+        };
+        take(content::LoadGame1(dir / "game1.json"), s.content.game1, "game1.json");
+        take(content::LoadGame2(dir / "game2.json"), s.content.game2, "game2.json");
+        take(content::LoadGame3(dir / "game3.json"), s.content.game3, "game3.json");
+        return s;
+    }();
+    return shipped;
+}
+
+// The game's statics outlive a world; each benchmark starts from a fresh process's state.
+void ResetAllStatics() {
+    shell::Controller::ResetStatics();
+    game1::onmouve::ResetStatics();
+    game1::GameManager::ResetStatics();
+    game1::LevelsManager::ResetStatics();
+    game2::onmouve2::ResetStatics();
+    game2::LevelManager2::ResetStatics();
+    game2::TranslateScripte::ResetStatics();
+    game3::onmouve4::ResetStatics();
+    game3::LevelsController::ResetStatics();
+    game3::SoundOnAnimation4::ResetStatics();
+    economy::BenificesScipte::ResetStatics();
+    ads::AdManager::instance.reset();
+    ads::AdManager::PlayerNeedHelp = false;
+}
+
+// What the built-in player would do next; empty while tiles are still dealt in.
+std::vector<std::vector<Vec2>> Plan(engine::World& world, int kind) {
+    switch (kind) {
+        case 1:
+            return game1::PlanSwipes(world);
+        case 2:
+            return game2::PlanDrags(world);
+        default:
+            return game3::PlanSelections(world);
+    }
+}
+
+// The app's headless set-up with one level of `kind` on screen, settled. The backend serves the
+// measurer, audio and platform as in the app; with `draw`, frames go into its 540 x 960 picture.
+class Screen {
+  public:
+    Screen(benchmark::State& state, int kind, bool draw) {
+        const ShippedContent& shipped = Shipped();
+        if (!shipped.error.empty()) {
+            state.SkipWithError(("shipped content: " + shipped.error).c_str());
+            return;
+        }
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        std::string error;
+        backend_ =
+            engine::sdl::Backend::Create({.headless = true, .width = 540, .height = 960}, &error);
+        if (!backend_) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        ResetAllStatics();
+        world_ = std::make_unique<engine::World>();
+        engine::World& w = *world_;
+        w.SetAudio(&backend_->audio());
+        w.SetPlatform(&backend_->platform());
+        w.SetMeasurer(&backend_->measurer());
+        if (draw) w.canvas = &backend_->canvas();
+
+        Object& adverts = w.CreateObject("Adverts");
+        ads::AdManager::client = &adverts.AddComponent<ads::SimulatedAdClient>();
+        scenes::RegisterScenes(w, shipped.content);
+        const Preset& preset = kPresets[kind];
+        w.store().SetInt(shell::Controller::IndexLevelGenerale_Playerbref_Name, preset.general);
+        w.store().SetInt(shell::Controller::IndexLevelInGame1_Playerbref_Name, preset.inGame1);
+        w.store().SetInt(shell::Controller::IndexLevelInGame2_Playerbref_Name, preset.inGame2);
+        w.LoadSceneNow("All");
+        Frame();  // the controller loads the progress
+        if (!shell::Controller::Instance) {
+            state.SkipWithError("the All scene has no controller");
+            return;
+        }
+        shell::Controller::Instance.get()->Play();
+        Object* panel = w.FindByName("Game" + std::to_string(kind));
+        if (!panel || !panel->activeInHierarchy()) {
+            state.SkipWithError("Play did not show the level's panel");
+            return;
+        }
+        // Two seconds of deal-in, then on until the level is playable.
+        for (int i = 0; i < 120; ++i) Frame();
+        for (int i = 0; i < 600 && Plan(w, kind).empty(); ++i) Frame();
+        if (Plan(w, kind).empty()) {
+            state.SkipWithError("the level never became playable");
+            return;
+        }
+        ready_ = true;
+    }
+    ~Screen() {
+        world_.reset();
+        ads::AdManager::client = nullptr;
+        ResetAllStatics();
+    }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    bool ready() const { return ready_; }
+    engine::World& world() { return *world_; }
+
+    // One frame as the app's loop runs it.
+    void Frame(const std::vector<InputEvent>& events = {}) {
+        if (world_->canvas) backend_->BeginFrame();
+        world_->Step(kFrame, events);
+        if (world_->drewThisFrame()) {
+            backend_->EndFrame();
+            ++drawn_;
+        }
+    }
+    long drawn() const { return drawn_; }
+    void ResetDrawn() { drawn_ = 0; }
+
+  private:
+    std::unique_ptr<engine::sdl::Backend> backend_;  // outlives the world that points into it
+    std::unique_ptr<engine::World> world_;
+    long drawn_ = 0;
+    bool ready_ = false;
+};
+
+enum class Canvas { None, Idle, Forced };
+
+void RunFrames(benchmark::State& state, Canvas canvas) {
+    engine::RecordingLog quiet;
+    const int kind = static_cast<int>(state.range(0));
+    Screen screen(state, kind, canvas != Canvas::None);
+    if (!screen.ready()) return;
+    screen.ResetDrawn();
+    for (auto _ : state) {
+        if (canvas == Canvas::Forced) screen.world().ForceRedraw();
+        screen.Frame();
+    }
+    state.SetItemsProcessed(state.iterations());
+    // Share of frames that reached the canvas: near 0 on a still screen, 1 when forced.
+    state.counters["drawn"] = benchmark::Counter(static_cast<double>(screen.drawn()) /
+                                                 static_cast<double>(state.iterations()));
+    state.SetLabel("kind " + std::to_string(kind) + " " + kKindNames[kind]);
+}
+
+// Game logic only: what `bexani --headless` without a screenshot does each frame.
+void BM_FrameLogic(benchmark::State& state) { RunFrames(state, Canvas::None); }
+// Drawn into the headless canvas only when the frame differs from the last one.
+void BM_FrameIdle(benchmark::State& state) { RunFrames(state, Canvas::Idle); }
+// Every frame laid out and drawn in full, as while something on screen moves.
+void BM_FrameRedraw(benchmark::State& state) { RunFrames(state, Canvas::Forced); }
+
+BENCHMARK(BM_FrameLogic)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameIdle)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameRedraw)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+
+// A finger on a word swipe level: pressed on the first tile of a word, moved tile to tile up to
+// the one before its last letter and back, released where it began, over and over. Every frame
+// carries a pointer event; the word is never completed, so the level stays as it is.
+void BM_FrameSwipe(benchmark::State& state) {
+    engine::RecordingLog quiet;
+    const bool draw = state.range(0) != 0;
+    Screen screen(state, 1, draw);
+    if (!screen.ready()) return;
+    engine::World& world = screen.world();
+
+    std::vector<Vec2> longest;
+    for (auto& word : Plan(world, 1))
+        if (word.size() > longest.size()) longest = word;
+    if (longest.size() < 3) {
+        state.SkipWithError("no word of three letters or more on the shown level");
+        return;
+    }
+    std::vector<Vec2> path(longest.begin(), longest.end() - 1);
+    path.insert(path.end(), longest.rbegin() + 2, longest.rend());
+    engine::Gestures gestures;
+    gestures.Swipe(path, 20);  // the built-in player's finger speed
+    std::vector<std::vector<InputEvent>> frames;
+    while (!gestures.idle()) frames.push_back(gestures.NextFrame());
+
+    const int wordsBefore = game1::LevelsManager::indexCorrectAnswer;
+    const int entersBefore = game1::onmouve::indexEnter;
+    screen.ResetDrawn();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        screen.Frame(frames[i]);
+        if (++i == frames.size()) i = 0;
+    }
+    if (game1::LevelsManager::indexCorrectAnswer != wordsBefore)
+        state.SkipWithError("the swipe spelled a word; the level changed under the measurement");
+    else if (game1::onmouve::indexEnter == entersBefore)
+        state.SkipWithError("the swipe entered no tile; nothing was measured");
+    state.SetItemsProcessed(state.iterations());
+    state.counters["drawn"] = benchmark::Counter(static_cast<double>(screen.drawn()) /
+                                                 static_cast<double>(state.iterations()));
+    state.counters["cycle"] = benchmark::Counter(static_cast<double>(frames.size()));
+    state.SetLabel(std::string("kind 1 word swipe, ") +
+                   (draw ? "drawn when changed" : "no canvas"));
+}
+BENCHMARK(BM_FrameSwipe)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
