@@ -3,11 +3,13 @@
 // reading that reports missing, mistyped and unknown fields instead of guessing.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace content {
@@ -60,6 +62,41 @@ std::optional<std::size_t> FirstBadUtf8Byte(std::string_view bytes);
 // Checks the raw bytes are UTF-8, then parses them. Duplicate keys are reported too, since the
 // parser would otherwise keep the last one silently. Returns nullopt after adding a problem.
 std::optional<nlohmann::json> ParseContentJson(std::string_view bytes, ProblemList& problems);
+
+// The body of every ParseGameN: parses `json`, then `read(root, problems)` returns the content
+// (std::optional of T), which is kept only when nothing at all was reported.
+template <class T, class Read>
+Loaded<T> ParseWith(std::string_view json, std::string file, Read read) {
+    Loaded<T> result;
+    ProblemList problems(std::move(file));
+    try {
+        if (auto root = ParseContentJson(json, problems)) {
+            auto content = read(*root, problems);
+            if (content && problems.size() == 0) result.content = std::move(content);
+        }
+    } catch (const std::exception& e) {
+        // Nothing above should throw, but a content file must never take the game down.
+        problems.SetLevel(-1);
+        problems.Add(std::string("cannot be loaded: ") + e.what());
+        result.content.reset();
+    }
+    result.problems = problems.Take();
+    return result;
+}
+
+// The body of every LoadGameN: reads `file`, then hands its bytes and name to `parse`.
+template <class T, class Parse>
+Loaded<T> LoadWith(const std::filesystem::path& file, Parse parse) {
+    ProblemList problems(file.string());
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadContentFile(file, problems);
+    } catch (const std::exception& e) {
+        problems.Add(std::string("cannot be read: ") + e.what());
+    }
+    if (!bytes) return Loaded<T>{std::nullopt, problems.Take()};
+    return parse(*bytes, file.string());
+}
 
 // "string", "number", "array", ... for messages.
 std::string JsonTypeName(const nlohmann::json& value);

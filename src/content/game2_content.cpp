@@ -541,33 +541,11 @@ std::vector<Problem> CheckGame2Level(const Game2Level& level, const std::string&
 }
 
 Loaded<Game2Content> ParseGame2(std::string_view json, std::string fileNameForMessages) {
-    Loaded<Game2Content> result;
-    ProblemList problems(std::move(fileNameForMessages));
-    try {
-        if (auto root = ParseContentJson(json, problems)) {
-            auto content = ReadContent(*root, problems);
-            if (content && problems.size() == 0) result.content = std::move(content);
-        }
-    } catch (const std::exception& e) {
-        // Nothing above should throw, but a content file must never take the game down.
-        problems.SetLevel(-1);
-        problems.Add(std::string("cannot be loaded: ") + e.what());
-        result.content.reset();
-    }
-    result.problems = problems.Take();
-    return result;
+    return ParseWith<Game2Content>(json, std::move(fileNameForMessages), ReadContent);
 }
 
 Loaded<Game2Content> LoadGame2(const std::filesystem::path& file) {
-    ProblemList problems(file.string());
-    std::optional<std::string> bytes;
-    try {
-        bytes = ReadContentFile(file, problems);
-    } catch (const std::exception& e) {
-        problems.Add(std::string("cannot be read: ") + e.what());
-    }
-    if (!bytes) return Loaded<Game2Content>{std::nullopt, problems.Take()};
-    return ParseGame2(*bytes, file.string());
+    return LoadWith<Game2Content>(file, ParseGame2);
 }
 
 }  // namespace content
