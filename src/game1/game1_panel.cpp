@@ -151,20 +151,11 @@ void BuildGame1Panel(World& world, Object& panel, const content::Game1Content& l
         manager.Levels.push_back(&BuildLevel(world, panel, levels.levels[i], static_cast<int>(i)));
 
     // Top bar: score (it swells with each point), level number, back to the menu.
-    Object& score = scenes::Panel(world, &panel, "Score", {-halfW + 48 + 150, kTopBarY}, {300, 140},
-                                  {1, 1, 1, 0.12f}, "button");
-    score.SetTag(progression::test::kScoreTag);
-    scenes::Panel(world, &score, "ScoreStar", {95, 0}, {76, 76}, pal::kGold, "star");
-    auto& scoreLabel =
-        scenes::Text(world, &score, "ScoreValue", {-35, 0}, {190, 100}, u"0", 64, pal::kText, true);
-    manager.ScoreGeneraleInGame = &scoreLabel;
-    manager.ScoreGeneraleInGameTransform = &score;
-
-    Object& level = scenes::Panel(world, &panel, "LevelBadge", {0, kTopBarY}, {300, 140},
-                                  {1, 1, 1, 0.12f}, "button");
-    scenes::Text(world, &level, "LevelCaption", {0, -34}, {280, 50}, u"المستوى", 40, pal::kText);
-    manager.LevelNumberInGame =
-        &scenes::Text(world, &level, "LevelValue", {0, 26}, {280, 70}, u"0", 64, pal::kGold, true);
+    scenes::TopBar bar = scenes::BuildTopBar(world, panel, kTopBarY);
+    bar.score->SetTag(progression::test::kScoreTag);
+    manager.ScoreGeneraleInGame = bar.scoreValue;
+    manager.ScoreGeneraleInGameTransform = bar.score;
+    manager.LevelNumberInGame = bar.levelValue;
 
     // Found-word buttons, each with its slot label and its score point.
     for (int i = 0; i < kSlots; ++i) {
@@ -197,13 +188,9 @@ void BuildGame1Panel(World& world, Object& panel, const content::Game1Content& l
     }
 
     // Hints: the strip for the hint controls, and the card that shows a hinted word.
-    Object& aide = scenes::Node(world, &panel, "AidePanel", {0, kHintY}, {984, 120});
-    manager.AidePanel = &aide;
-    Object& hint = scenes::Panel(world, &panel, "DisplayerAidePanel", {0, kHintY}, {760, 120},
-                                 pal::kCard, "button");
-    scenes::Text(world, &hint, "HintText", {0, 0}, {720, 100}, u"", 56, pal::kInk, true);
-    hint.SetActive(false);
-    manager.DisplayerAidePanel = &hint;
+    scenes::HintStrip hints = scenes::BuildHintStrip(world, panel, kHintY, 120);
+    manager.AidePanel = hints.strip;
+    manager.DisplayerAidePanel = hints.card;
 
     Object& bj = scenes::Panel(world, &panel, "BJPanel", {0, 0}, {860, 640}, pal::kCard);
     bj.SetActive(false);
@@ -212,17 +199,7 @@ void BuildGame1Panel(World& world, Object& panel, const content::Game1Content& l
     question.SetActive(false);
     manager.Questionanel = &question;
 
-    auto& back = scenes::MakeButton(
-        world, &panel, "BackToMenu", {halfW - 48 - 70, kTopBarY}, {140, 140}, u"رجوع",
-        pal::kTealLight,
-        [] {
-            if (auto* c = shell::Controller::Instance.get())
-                c->ReturnToMenu();
-            else
-                engine::Log("back to menu: there is no controller");
-        },
-        40);
-    back.object().GetComponent<engine::Image>()->sprite = "circle";
+    scenes::BackToMenuButton(world, panel, {halfW - 48 - 70, kTopBarY});
 }
 
 }  // namespace game1

@@ -296,42 +296,20 @@ void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& l
     BuildCharacters(world, panel, manager, frame, homes);
 
     // Top bar: score, level number, back to the menu.
-    Object& score = scenes::Panel(world, &panel, "Score", {-halfW + 48 + 150, kTopBarY}, {300, 140},
-                                  {1, 1, 1, 0.12f}, "button");
-    scenes::Panel(world, &score, "ScoreStar", {95, 0}, {76, 76}, pal::kGold, "star");
-    manager.ScoreGeneraleInGame = &scenes::Text(world, &score, "ScoreValue", {-35, 0}, {190, 100},
-                                                u"0", 64, pal::kText, true);
-
-    Object& level = scenes::Panel(world, &panel, "LevelBadge", {0, kTopBarY}, {300, 140},
-                                  {1, 1, 1, 0.12f}, "button");
-    scenes::Text(world, &level, "LevelCaption", {0, -34}, {280, 50}, u"المستوى", 40, pal::kText);
-    manager.LevelNumberInGame =
-        &scenes::Text(world, &level, "LevelValue", {0, 26}, {280, 70}, u"0", 64, pal::kGold, true);
+    scenes::TopBar bar = scenes::BuildTopBar(world, panel, kTopBarY);
+    manager.ScoreGeneraleInGame = bar.scoreValue;
+    manager.LevelNumberInGame = bar.levelValue;
 
     // Hints: the strip for the hint controls, and the card that shows a hinted word.
-    Object& aide = scenes::Node(world, &panel, "AidePanel", {0, kHintY}, {984, 120});
-    manager.AidePanel = &aide;
-    Object& hint = scenes::Panel(world, &panel, "DisplayerAidePanel", {0, kHintY}, {760, 110},
-                                 pal::kCard, "button");
-    scenes::Text(world, &hint, "HintText", {0, 0}, {720, 100}, u"", 56, pal::kInk, true);
-    hint.SetActive(false);
-    manager.DisplayerAidePanel = &hint;
+    scenes::HintStrip hints = scenes::BuildHintStrip(world, panel, kHintY, 110);
+    manager.AidePanel = hints.strip;
+    manager.DisplayerAidePanel = hints.card;
 
     Object& question = scenes::Panel(world, &panel, "Questionanel", {0, 0}, {860, 640}, pal::kCard);
     question.SetActive(false);
     manager.Questionanel = &question;
 
-    auto& back = scenes::MakeButton(
-        world, &panel, "BackToMenu", {halfW - 48 - 70, kTopBarY}, {140, 140}, u"رجوع",
-        pal::kTealLight,
-        [] {
-            if (auto* c = shell::Controller::Instance.get())
-                c->ReturnToMenu();
-            else
-                engine::Log("back to menu: there is no controller");
-        },
-        40);
-    back.object().GetComponent<engine::Image>()->sprite = "circle";
+    scenes::BackToMenuButton(world, panel, {halfW - 48 - 70, kTopBarY});
 }
 
 }  // namespace game2

@@ -1,5 +1,7 @@
 #include "scenes/ui_kit.h"
 
+#include "engine/log.h"
+#include "shell/controller.h"
 #include "text/display_form.h"
 
 namespace scenes {
@@ -45,6 +47,46 @@ engine::Button& MakeButton(engine::World& world, engine::Object* parent, std::st
         Text(world, &o, o.name() + "Label", {0, 0}, size, std::move(label), fontSize, palette::kInk,
              true);
     return button;
+}
+
+TopBar BuildTopBar(engine::World& world, engine::Object& panel, float y) {
+    const float halfW = engine::kCanvasWidth / 2;
+    TopBar bar;
+    bar.score = &Panel(world, &panel, "Score", {-halfW + 48 + 150, y}, {300, 140}, {1, 1, 1, 0.12f},
+                       "button");
+    Panel(world, bar.score, "ScoreStar", {95, 0}, {76, 76}, palette::kGold, "star");
+    bar.scoreValue =
+        &Text(world, bar.score, "ScoreValue", {-35, 0}, {190, 100}, u"0", 64, palette::kText, true);
+    bar.level = &Panel(world, &panel, "LevelBadge", {0, y}, {300, 140}, {1, 1, 1, 0.12f}, "button");
+    Text(world, bar.level, "LevelCaption", {0, -34}, {280, 50}, u"المستوى", 40, palette::kText);
+    bar.levelValue =
+        &Text(world, bar.level, "LevelValue", {0, 26}, {280, 70}, u"0", 64, palette::kGold, true);
+    return bar;
+}
+
+HintStrip BuildHintStrip(engine::World& world, engine::Object& panel, float y, float cardHeight) {
+    HintStrip hints;
+    hints.strip = &Node(world, &panel, "AidePanel", {0, y}, {984, 120});
+    hints.card = &Panel(world, &panel, "DisplayerAidePanel", {0, y}, {760, cardHeight},
+                        palette::kCard, "button");
+    Text(world, hints.card, "HintText", {0, 0}, {720, 100}, u"", 56, palette::kInk, true);
+    hints.card->SetActive(false);
+    return hints;
+}
+
+engine::Button& BackToMenuButton(engine::World& world, engine::Object& panel,
+                                 engine::Vec2 position) {
+    auto& back = MakeButton(
+        world, &panel, "BackToMenu", position, {140, 140}, u"رجوع", palette::kTealLight,
+        [] {
+            if (auto* c = shell::Controller::Instance.get())
+                c->ReturnToMenu();
+            else
+                engine::Log("back to menu: there is no controller");
+        },
+        40);
+    back.object().GetComponent<engine::Image>()->sprite = "circle";
+    return back;
 }
 
 void ButtonLook::Update() {

@@ -35,6 +35,28 @@ engine::Button& MakeButton(engine::World& world, engine::Object* parent, std::st
                            engine::Vec2 position, engine::Vec2 size, std::u16string label,
                            engine::Color color, std::function<void()> onClick, float fontSize = 60);
 
+// The top bar of a game panel: the score pill (star and value) on the left, the level badge
+// (caption and value) in the middle.
+struct TopBar {
+    engine::Object* score = nullptr;
+    engine::Label* scoreValue = nullptr;
+    engine::Object* level = nullptr;
+    engine::Label* levelValue = nullptr;
+};
+TopBar BuildTopBar(engine::World& world, engine::Object& panel, float y);
+
+// The strip that holds a game's hint controls, and the card (hidden) that shows a hinted word in
+// its child label "HintText".
+struct HintStrip {
+    engine::Object* strip = nullptr;
+    engine::Object* card = nullptr;
+};
+HintStrip BuildHintStrip(engine::World& world, engine::Object& panel, float y, float cardHeight);
+
+// The round button in a game panel's corner that goes back to the menu.
+engine::Button& BackToMenuButton(engine::World& world, engine::Object& panel,
+                                 engine::Vec2 position);
+
 // Pressed look for buttons: darkens a pressed button, greys a disabled one, every frame.
 class ButtonLook final : public engine::Cloneable<ButtonLook, engine::Behaviour> {
   public:
