@@ -30,6 +30,7 @@
 #include "game3/levels_controller.h"
 #include "game3/onmouve4.h"
 #include "game3/sound_on_animation4.h"
+#include "scenes/game_state.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"
 
@@ -76,21 +77,7 @@ const ShippedContent& Shipped() {
 }
 
 // The game's statics outlive a world; each benchmark starts from a fresh process's state.
-void ResetAllStatics() {
-    shell::Controller::ResetStatics();
-    game1::onmouve::ResetStatics();
-    game1::GameManager::ResetStatics();
-    game1::LevelsManager::ResetStatics();
-    game2::onmouve2::ResetStatics();
-    game2::LevelManager2::ResetStatics();
-    game2::TranslateScripte::ResetStatics();
-    game3::onmouve4::ResetStatics();
-    game3::LevelsController::ResetStatics();
-    game3::SoundOnAnimation4::ResetStatics();
-    economy::BenificesScipte::ResetStatics();
-    ads::AdManager::instance.reset();
-    ads::AdManager::PlayerNeedHelp = false;
-}
+void ResetAllStatics() { scenes::ResetGameState(); }
 
 // What the built-in player would do next; empty while tiles are still dealt in.
 std::vector<std::vector<Vec2>> Plan(engine::World& world, int kind) {

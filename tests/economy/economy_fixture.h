@@ -36,6 +36,7 @@
 #include "game3/levels_controller.h"
 #include "game3/onmouve4.h"
 #include "game3/sound_on_animation4.h"
+#include "scenes/game_state.h"
 #include "shell/controller.h"
 #include "text/display_form.h"
 
@@ -106,21 +107,7 @@ class CountingPayee final : public engine::Cloneable<CountingPayee, ads::CoinPay
     int paid = 0;
 };
 
-inline void ResetAllStatics() {
-    shell::Controller::ResetStatics();
-    game1::onmouve::ResetStatics();
-    game1::GameManager::ResetStatics();
-    game1::LevelsManager::ResetStatics();
-    game2::onmouve2::ResetStatics();
-    game2::LevelManager2::ResetStatics();
-    game2::TranslateScripte::ResetStatics();
-    game3::onmouve4::ResetStatics();
-    game3::LevelsController::ResetStatics();
-    game3::SoundOnAnimation4::ResetStatics();
-    economy::BenificesScipte::ResetStatics();
-    ads::AdManager::instance.reset();
-    ads::AdManager::PlayerNeedHelp = false;
-}
+inline void ResetAllStatics() { scenes::ResetGameState(); }
 
 // A word swipe level on a 4 x 4 board, 200 between centres:
 //   row 0: ق ل م س      words: قلم (tiles 0 1 2), باب (4 5 6), بيت (12 13 14), سر (3 7)

@@ -21,6 +21,7 @@
 #include "game1/onmouve.h"
 #include "progression/admob_native.h"
 #include "progression/success_panel.h"
+#include "scenes/game_state.h"
 #include "shell/controller.h"
 #include "text/display_form.h"
 
@@ -111,12 +112,7 @@ inline content::Game1Content DefaultContent() {
     return c;
 }
 
-inline void ResetAllStatics() {
-    shell::Controller::ResetStatics();
-    game1::onmouve::ResetStatics();
-    game1::GameManager::ResetStatics();
-    game1::LevelsManager::ResetStatics();
-}
+inline void ResetAllStatics() { scenes::ResetGameState(); }
 
 class Game1Fixture : public ::testing::Test {
   protected:

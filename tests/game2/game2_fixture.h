@@ -29,6 +29,7 @@
 #include "game2/translate_scripte.h"
 #include "progression/admob_native.h"
 #include "progression/success_panel.h"
+#include "scenes/game_state.h"
 #include "shell/controller.h"
 
 namespace game2_test {
@@ -85,16 +86,7 @@ inline content::Game1Content WordSwipeContent() {
     return c;
 }
 
-inline void ResetAllStatics() {
-    shell::Controller::ResetStatics();
-    ads::AdManager::instance.reset();
-    game1::onmouve::ResetStatics();
-    game1::GameManager::ResetStatics();
-    game1::LevelsManager::ResetStatics();
-    game2::onmouve2::ResetStatics();
-    game2::LevelManager2::ResetStatics();
-    game2::TranslateScripte::ResetStatics();
-}
+inline void ResetAllStatics() { scenes::ResetGameState(); }
 
 // The general level that is the first grid puzzle level of the schedule.
 inline constexpr int kFirstGridLevel = 1;

@@ -24,6 +24,7 @@
 #include "game3/sound_on_animation4.h"
 #include "progression/admob_native.h"
 #include "progression/success_panel.h"
+#include "scenes/game_state.h"
 #include "shell/controller.h"
 
 namespace game3_test {
@@ -70,13 +71,7 @@ inline content::Game3Level Hilm() {
 // The schedule runs 1, 2, 3, ...: general level 2 is the first word-building level.
 inline constexpr int kFirstGame3General = 2;
 
-inline void ResetAllStatics() {
-    shell::Controller::ResetStatics();
-    ads::AdManager::instance.reset();
-    game3::onmouve4::ResetStatics();
-    game3::LevelsController::ResetStatics();
-    game3::SoundOnAnimation4::ResetStatics();
-}
+inline void ResetAllStatics() { scenes::ResetGameState(); }
 
 class Game3Fixture : public ::testing::Test {
   protected:

@@ -11,6 +11,7 @@
 #include "content/game3_content.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "scenes/game_state.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"
 
@@ -27,9 +28,7 @@ struct Outcome {
 class WholeGameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        shell::Controller::ResetStatics();
-        ads::AdManager::instance.reset();
-        ads::AdManager::PlayerNeedHelp = false;
+        scenes::ResetGameState();
         auto g1 = content::LoadGame1(kContent / "game1.json");
         auto g2 = content::LoadGame2(kContent / "game2.json");
         auto g3 = content::LoadGame3(kContent / "game3.json");
@@ -38,7 +37,10 @@ class WholeGameTest : public ::testing::Test {
         content.game2 = *g2.content;
         content.game3 = *g3.content;
     }
-    void TearDown() override { ads::AdManager::client = nullptr; }
+    void TearDown() override {
+        ads::AdManager::client = nullptr;
+        scenes::ResetGameState();
+    }
 
     // Plays `levels` general levels from a store holding `preset`; returns the player's verdict.
     Outcome Play(int levels, bool hints, const std::string& adSettings = "") {
