@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -148,5 +149,36 @@ class StrictObject {
     ProblemList& problems_;
     std::vector<std::string> read_;
 };
+
+// The level loop every loader shares: each entry of `levels` is named in messages by its id as
+// early as possible (even when the rest of it is broken), read with `read(entry, problems)` (a
+// std::optional of the level), reported when its id is already taken, and then checked with
+// `check(level, index)`, which adds its own problems. Levels that could not be read are left out.
+template <class Read, class Check>
+auto ReadLevels(const nlohmann::json& levels, ProblemList& problems, Read read, Check check) {
+    using Level = typename decltype(read(levels, problems))::value_type;
+    std::vector<Level> out;
+    std::map<std::string, int> firstUse;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const nlohmann::json& entry = levels[i];
+        const int index = static_cast<int>(i);
+        std::string id;
+        if (entry.is_object() && entry.contains("id") && entry["id"].is_string())
+            id = entry["id"].template get<std::string>();
+        problems.SetLevel(index, id);
+        auto level = read(entry, problems);
+        if (!level) continue;
+        if (!level->id.empty()) {
+            auto [it, fresh] = firstUse.emplace(level->id, index);
+            if (!fresh)
+                problems.Add("id " + Quote(level->id) + " is already used by level " +
+                             std::to_string(it->second));
+        }
+        check(*level, index);
+        out.push_back(std::move(*level));
+    }
+    problems.SetLevel(-1);
+    return out;
+}
 
 }  // namespace content

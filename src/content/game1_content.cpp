@@ -117,28 +117,13 @@ std::optional<Game1Content> ReadContent(const json& root, ProblemList& problems)
     if (levels->empty()) problems.Add("there are no levels");
 
     Game1Content content;
-    std::map<std::string, int> firstUse;
-    for (std::size_t i = 0; i < levels->size(); ++i) {
-        const json& entry = (*levels)[i];
-        const int index = static_cast<int>(i);
-        // Name the level in messages as early as possible, even if the rest of it is broken.
-        std::string id;
-        if (entry.is_object() && entry.contains("id") && entry["id"].is_string())
-            id = entry["id"].get<std::string>();
-        problems.SetLevel(index, id);
-        auto level = ReadLevel(entry, *fileTileSize, problems);
-        if (!level) continue;
-        if (!level->id.empty()) {
-            auto [it, fresh] = firstUse.emplace(level->id, index);
-            if (!fresh)
-                problems.Add("id " + Quote(level->id) + " is already used by level " +
-                             std::to_string(it->second));
-        }
-        for (auto& problem : CheckGame1Level(*level, problems.file(), index))
-            problems.Add(std::move(problem.reason));
-        content.levels.push_back(std::move(*level));
-    }
-    problems.SetLevel(-1);
+    content.levels = ReadLevels(
+        *levels, problems,
+        [&](const json& entry, ProblemList& p) { return ReadLevel(entry, *fileTileSize, p); },
+        [&](const Game1Level& level, int index) {
+            for (auto& problem : CheckGame1Level(level, problems.file(), index))
+                problems.Add(std::move(problem.reason));
+        });
     return content;
 }
 

@@ -196,29 +196,15 @@ std::optional<Game2Content> ReadContent(const json& root, ProblemList& problems)
     if (levels->empty()) problems.Add("there are no levels");
 
     Game2Content content;
-    std::map<std::string, int> firstUse;
     std::map<int, NumberHome> homes;
-    for (std::size_t i = 0; i < levels->size(); ++i) {
-        const json& entry = (*levels)[i];
-        const int index = static_cast<int>(i);
-        std::string id;
-        if (entry.is_object() && entry.contains("id") && entry["id"].is_string())
-            id = entry["id"].get<std::string>();
-        problems.SetLevel(index, id);
-        auto level = ReadLevel(entry, size, problems);
-        if (!level) continue;
-        if (!level->id.empty()) {
-            auto [it, fresh] = firstUse.emplace(level->id, index);
-            if (!fresh)
-                problems.Add("id " + Quote(level->id) + " is already used by level " +
-                             std::to_string(it->second));
-        }
-        for (auto& problem : CheckGame2Level(*level, problems.file(), index))
-            problems.Add(std::move(problem.reason));
-        CheckNumbersAgainstEarlierLevels(*level, index, homes, problems);
-        content.levels.push_back(std::move(*level));
-    }
-    problems.SetLevel(-1);
+    content.levels = ReadLevels(
+        *levels, problems,
+        [&](const json& entry, ProblemList& p) { return ReadLevel(entry, size, p); },
+        [&](const Game2Level& level, int index) {
+            for (auto& problem : CheckGame2Level(level, problems.file(), index))
+                problems.Add(std::move(problem.reason));
+            CheckNumbersAgainstEarlierLevels(level, index, homes, problems);
+        });
     return content;
 }
 
