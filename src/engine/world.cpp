@@ -52,6 +52,7 @@ void World::RefreshActivation(Object& object) {
         bool want = object.activeInHierarchy() && b.enabled() && !object.destroyPending_;
         if (want && !b.shownCalled_) {
             b.shownCalled_ = true;
+            if (!b.started_) ++pendingFirstRuns_;
             b.Shown();
         } else if (!want && b.shownCalled_) {
             RunHidden(b);
@@ -484,12 +485,17 @@ bool World::FirstRunWalk(Object& object) {
 }
 
 void World::RunFirstRuns() {
+    // Most frames show nothing new: skip the walks then.
+    if (pendingFirstRuns_ == 0) return;
+    pendingFirstRuns_ = 0;
     // Another walk catches what a FirstRun showed earlier in the order than itself.
     bool any = true;
     while (any) {
         any = false;
         for (std::size_t i = 0; i < roots_.size(); ++i) any = FirstRunWalk(*roots_[i]) || any;
     }
+    // Everything shown has run first now; what FirstRun showed was started by the walks too.
+    pendingFirstRuns_ = 0;
 }
 
 void World::RunUpdates() {

@@ -208,6 +208,7 @@ class World {
     std::shared_ptr<AsyncLoad> pendingAsync_;
     int asyncFramesLeft_ = 0;
     int buildDepth_ = 0;
+    int pendingFirstRuns_ = 0;  // behaviours shown since the last first-run pass, not yet started
 
     double gameTime_ = 0, realTime_ = 0, physicsTime_ = 0;
     float deltaTime_ = 0, realDeltaTime_ = 0;
