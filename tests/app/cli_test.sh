@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The executable's promises: its exit codes, its files, and a broken content file stopping it.
+set -u
+bexani=$1
+content=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+failures=0
+expect() {  # expect STATUS PATTERN -- ARGS...
+    local want=$1 pattern=$2
+    shift 3
+    local status=0
+    "$bexani" "$@" >"$tmp/out" 2>&1 || status=$?
+    if [ "$status" -ne "$want" ] || ! grep -q -- "$pattern" "$tmp/out"; then
+        echo "FAIL: bexani $* -> status $status (wanted $want), output:"
+        sed 's/^/    /' "$tmp/out"
+        failures=$((failures + 1))
+    fi
+}
+
+expect 2 "unknown option '--bogus'" -- --bogus
+expect 2 "bad value for --frames" -- --frames 0
+expect 2 "bad value for --frames" -- --frames 12x
+expect 2 "needs a value" -- --data-dir
+expect 2 "bad value for --screenshot" -- --screenshot shot.jpg
+expect 2 "bad value for --size" -- --size 100
+expect 2 "goes with --autoplay" -- --hints
+expect 2 "unknown --ads setting" -- --ads colour=red
+
+# A headless run writes its picture and creates the store with its one table.
+expect 0 "" -- --headless --frames 30 --screenshot "$tmp/menu.png" --data-dir "$tmp/data"
+if ! head -c 8 "$tmp/menu.png" | od -An -c | grep -q "P   N   G"; then
+    echo "FAIL: no PNG written"; failures=$((failures + 1))
+fi
+[ -f "$tmp/data/progress.db" ] || { echo "FAIL: no progress.db"; failures=$((failures + 1)); }
+
+# A broken level file names the file and its problem, and the game does not start.
+mkdir -p "$tmp/content"
+cp "$content"/*.json "$tmp/content/"
+printf '{"tileSize": 160, "levels": [{"id": "x", "tiles": [], "words": []}], "extra": 1}' \
+    >"$tmp/content/game1.json"
+expect 1 "game1.json" -- --headless --frames 5 --content-dir "$tmp/content" --data-dir "$tmp/data"
+printf '\xff\xfe' >"$tmp/content/game3.json"
+expect 1 "game3.json" -- --headless --frames 5 --content-dir "$tmp/content" --data-dir "$tmp/data"
+
+# The built-in player finishes a level and stores it.
+expect 0 "played 1 levels" -- --headless --autoplay 1 --data-dir "$tmp/play"
+
+[ "$failures" -eq 0 ] && echo "command line: every check held"
