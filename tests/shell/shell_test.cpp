@@ -10,6 +10,8 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "shell/controller.h"
+#include "shell/links.h"
+#include "shell/menus.h"
 
 namespace {
 
@@ -304,6 +306,34 @@ TEST_F(ShellTest, DestroyThenRequestShowsOneNewBanner) {
     manager->RequestBannerAd();
     EXPECT_EQ(fakeAds.BannersOnScreen(), 1);
     EXPECT_EQ(fakeAds.bannersDestroyed, 2);  // destroyed again, harmlessly, before the new one
+}
+
+TEST_F(ShellTest, ButtonsOpenTheirOwnAddressesAndQuit) {
+    Shell s = BuildShell(world, 3);
+    auto& begin = world.CreateObject("StartMenu").AddComponent<shell::Begin>();
+    world.StepFrames(1);
+    const shell::Links& links = shell::Links::Current();
+    auto& opened = world.recordingPlatform().opened;
+    s.controller->Rate();
+    s.controller->More();
+    begin.Rate();
+    begin.Privacy();
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{links.rate, links.more, links.storePage, links.privacy}));
+    EXPECT_FALSE(world.recordingPlatform().quitRequested);
+    s.controller->Quitt();
+    EXPECT_TRUE(world.recordingPlatform().quitRequested);
+}
+
+TEST_F(ShellTest, OnlyHttpsAddressesAreOpened) {
+    engine::RecordingLog log;
+    for (const char* url : {"http://example.com", "javascript:alert(1)", "file:///etc/passwd", ""})
+        shell::OpenLink(world.recordingPlatform(), url);
+    EXPECT_TRUE(world.recordingPlatform().opened.empty());
+    EXPECT_EQ(log.lines().size(), 4u);
+    shell::OpenLink(world.recordingPlatform(), "https://example.com/x");
+    EXPECT_EQ(world.recordingPlatform().opened,
+              (std::vector<std::string>{"https://example.com/x"}));
 }
 
 TEST(SimulatedAdSettingsTest, ParsesKnownKeysAndRejectsTheRest) {
