@@ -13,6 +13,7 @@
 #include "content/game1_content.h"
 #include "content/game2_content.h"
 #include "content/game3_content.h"
+#include "content_dir.h"
 #include "economy/benefits.h"
 #include "engine/gesture.h"
 #include "engine/log.h"

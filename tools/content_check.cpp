@@ -10,6 +10,7 @@
 #include "content/game1_content.h"
 #include "content/game2_content.h"
 #include "content/game3_content.h"
+#include "content_dir.h"
 
 namespace {
 

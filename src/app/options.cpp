@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "content_dir.h"
+
 namespace app {
 
 const char* const kUsage =

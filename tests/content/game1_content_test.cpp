@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content_dir.h"
 #include "text/utf.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "content_dir.h"
 #include "text/utf.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // The built-in player's plan: swipes read from the live scene, fed through real touches.
+#include "content_dir.h"
 #include "game1/game1_solver.h"
 #include "game1_fixture.h"
 

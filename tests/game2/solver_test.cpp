@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "content_dir.h"
 #include "game1/game1_solver.h"
 #include "game2/game2_solver.h"
 #include "game2_fixture.h"

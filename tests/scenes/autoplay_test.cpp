@@ -9,6 +9,7 @@
 #include "content/game1_content.h"
 #include "content/game2_content.h"
 #include "content/game3_content.h"
+#include "content_dir.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "scenes/game_state.h"
