@@ -32,6 +32,8 @@ class SdlBackend final : public Backend {
     Platform& platform() override { return platform_; }
     void PollEvents(std::vector<InputEvent>& events, InputState& state) override;
     bool quitRequested() const override { return quit_; }
+    bool vsync() const override { return vsync_; }
+    double refreshInterval() const override;
     void BeginFrame() override;
     void EndFrame() override;
     bool SaveScreenshot(const std::filesystem::path& file) override;
@@ -69,6 +71,7 @@ class SdlBackend final : public Backend {
     MixerAudio audio_;
     SdlPlatform platform_;
     bool quit_ = false;
+    bool vsync_ = false;
 
     bool mouseDown_ = false;
     Vec2 mouse_;
@@ -144,9 +147,13 @@ bool SdlBackend::Start(std::string* error) {
         if (!renderer_) {
             Log(std::string("video: no accelerated renderer (") + SDL_GetError() +
                 "); using the software one");
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            renderer_ =
+                SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
         }
         if (!renderer_) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) == 0)
+            vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
@@ -169,6 +176,14 @@ void SdlBackend::OpenSensor() {
             return;
         }
     }
+}
+
+double SdlBackend::refreshInterval() const {
+    SDL_DisplayMode mode;
+    int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60;
 }
 
 std::string SdlBackend::audioDriver() const {

@@ -42,6 +42,11 @@ class Backend {
     // True once the window was closed or Platform::Quit was called.
     virtual bool quitRequested() const = 0;
 
+    // True when presenting waits for the display's next refresh (so the caller need not pace).
+    virtual bool vsync() const = 0;
+    // Seconds between the display's refreshes (1/60 when it does not say).
+    virtual double refreshInterval() const = 0;
+
     virtual void BeginFrame() = 0;  // before drawing
     virtual void EndFrame() = 0;    // present (window) or keep the pixels (headless)
     // Writes the last frame drawn as PNG. False with a log line on failure.

@@ -1,0 +1,210 @@
+#include "app/game.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ads/ad_manager.h"
+#include "ads/simulated_client.h"
+#include "content/game1_content.h"
+#include "content/game2_content.h"
+#include "content/game3_content.h"
+#include "engine/sdl/backend.h"
+#include "engine/store.h"
+#include "engine/world.h"
+#include "scenes/autoplay.h"
+#include "scenes/scenes.h"
+
+namespace app {
+namespace {
+
+constexpr float kHeadlessStep = 1.f / 60.f;
+constexpr float kLongestStep = 0.1f;  // after a stall the game slows down instead of jumping
+
+double Seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+std::filesystem::path DefaultDataDir() {
+    char* pref = SDL_GetPrefPath("bexani", "bexani");
+    if (!pref) return std::filesystem::current_path();
+    std::filesystem::path dir = pref;
+    SDL_free(pref);
+    return dir;
+}
+
+}  // namespace
+
+// Starts the backend's frame on the first drawing call, so a frame with nothing changed is neither
+// drawn nor presented.
+class Game::FrameCanvas final : public engine::Canvas {
+  public:
+    explicit FrameCanvas(engine::sdl::Backend& backend) : backend_(backend) {}
+    void Clear(engine::Color top, engine::Color bottom) override {
+        backend_.BeginFrame();
+        backend_.canvas().Clear(top, bottom);
+    }
+    void DrawSprite(std::string_view sprite, engine::Rect rect, engine::Color tint,
+                    float rotation) override {
+        backend_.canvas().DrawSprite(sprite, rect, tint, rotation);
+    }
+    void DrawText(std::u16string_view text, const engine::FontStyle& style, engine::Color color,
+                  engine::Rect rect, engine::TextAlign align, float rotation) override {
+        backend_.canvas().DrawText(text, style, color, rect, align, rotation);
+    }
+    void DrawLine(engine::Vec2 from, engine::Vec2 to, float width, engine::Color color) override {
+        backend_.canvas().DrawLine(from, to, width, color);
+    }
+
+  private:
+    engine::sdl::Backend& backend_;
+};
+
+std::unique_ptr<Game> Game::Start(const Options& options, int* exitCode) {
+    std::unique_ptr<Game> game(new Game());
+    if (!game->Open(options, exitCode)) return nullptr;
+    return game;
+}
+
+Game::~Game() {
+    world_.reset();  // its scene refers to the advertising client and the backend's services
+    ads::AdManager::client = nullptr;
+}
+
+bool Game::Open(const Options& options, int* exitCode) {
+    options_ = options;
+    auto fail = [&](int code) {
+        if (exitCode) *exitCode = code;
+        return false;
+    };
+    std::string error;
+    ads::SimulatedAdSettings adSettings;
+    if (!adSettings.Parse(options.adSettings, &error)) {
+        std::fprintf(stderr, "bexani: %s\n", error.c_str());
+        return fail(2);
+    }
+
+    // Content first: a broken file names its problem and stops the game before anything opens.
+    content_ = std::make_unique<scenes::GameContent>();
+    bool contentOk = true;
+    auto take = [&](auto loaded, auto& into) {
+        for (const auto& problem : loaded.problems)
+            std::fprintf(stderr, "%s\n", content::Describe(problem).c_str());
+        if (loaded.ok())
+            into = std::move(*loaded.content);
+        else
+            contentOk = false;
+    };
+    take(content::LoadGame1(options.contentDir / "game1.json"), content_->game1);
+    take(content::LoadGame2(options.contentDir / "game2.json"), content_->game2);
+    take(content::LoadGame3(options.contentDir / "game3.json"), content_->game3);
+    if (!contentOk) {
+        std::fprintf(stderr, "bexani: the level content has problems; not starting\n");
+        return fail(1);
+    }
+
+    engine::sdl::BackendOptions backendOptions;
+    backendOptions.headless = options.headless;
+    backendOptions.width = options.width;
+    backendOptions.height = options.height;
+    backend_ = engine::sdl::Backend::Create(backendOptions, &error);
+    if (!backend_) {
+        std::fprintf(stderr, "bexani: %s\n", error.c_str());
+        return fail(1);
+    }
+
+    std::filesystem::path dataDir = options.dataDir ? *options.dataDir : DefaultDataDir();
+    world_ = std::make_unique<engine::World>();
+    world_->SetStore(engine::OpenSqliteStore(dataDir / "progress.db"));
+    world_->SetAudio(&backend_->audio());
+    world_->SetPlatform(&backend_->platform());
+    world_->SetMeasurer(&backend_->measurer());
+    canvas_ = std::make_unique<FrameCanvas>(*backend_);
+    // Headless with no picture wanted, nobody sees a frame: skip drawing entirely.
+    if (!options.headless || options.screenshot) world_->canvas = canvas_.get();
+
+    // The simulated advertising client lives for the whole run, above every scene.
+    engine::Object& adverts = world_->CreateObject("Adverts");
+    auto& adClient = adverts.AddComponent<ads::SimulatedAdClient>();
+    adClient.settings = adSettings;
+    ads::AdManager::client = &adClient;
+
+    scenes::RegisterScenes(*world_, *content_);
+    world_->LoadSceneNow("Menu");
+
+    if (options.autoplay > 0)
+        autoplayer_ = std::make_unique<scenes::AutoPlayer>(options.autoplay, options.hints);
+    if (options.frames == 0) stopped_ = true;
+    return true;
+}
+
+bool Game::StepFrame() {
+    if (stopped_) return false;
+    const double start = Seconds();
+    float dt = kHeadlessStep;
+    if (!options_.headless) {
+        dt = clockStarted_ ? static_cast<float>(start - lastFrameStart_) : kHeadlessStep;
+        dt = std::clamp(dt, 0.f, kLongestStep);
+    }
+    lastFrameStart_ = start;
+    clockStarted_ = true;
+
+    events_.clear();
+    backend_->PollEvents(events_, world_->mutableInput());
+    if (backend_->quitRequested()) {
+        stopped_ = true;
+        return false;
+    }
+    if (autoplayer_) {
+        auto scripted = autoplayer_->NextFrame(*world_);
+        events_.insert(events_.end(), scripted.begin(), scripted.end());
+    }
+    world_->Step(dt, events_);
+    drewLastFrame_ = world_->drewThisFrame();
+    if (drewLastFrame_) backend_->EndFrame();
+    ++frame_;
+
+    if (autoplayer_ && autoplayer_->finished()) {
+        if (autoplayer_->failed()) {
+            std::fprintf(stderr, "bexani: autoplay: %s\n", autoplayer_->message().c_str());
+            status_ = 1;
+        } else {
+            std::printf("autoplay: %s\n", autoplayer_->message().c_str());
+        }
+        stopped_ = true;
+    }
+    if (options_.frames >= 0 && frame_ >= options_.frames) stopped_ = true;
+    return !stopped_;
+}
+
+void Game::WaitForNextFrame() {
+    if (options_.headless || stopped_) return;
+    const double interval = backend_->refreshInterval();
+    const double left = lastFrameStart_ + interval - Seconds();
+    if (left <= 0) return;
+    if (drewLastFrame_) {
+        // A present that kept to vsync already waited for the display. Some renderers say they
+        // do and return at once, so pace only when most of the interval is still ahead.
+        if (backend_->vsync() && left < interval / 2) return;
+        SDL_Delay(static_cast<Uint32>(left * 1000));
+        return;
+    }
+    // Still: nothing drew, so sleep until the next frame is due; input wakes it at once.
+    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(left * 1000)));
+}
+
+int Game::Finish() {
+    stopped_ = true;
+    if (autoplayer_ && !autoplayer_->finished()) {
+        std::fprintf(stderr, "bexani: autoplay: stopped before finishing (%s)\n",
+                     autoplayer_->message().c_str());
+        status_ = 1;
+    }
+    if (options_.screenshot && !backend_->SaveScreenshot(*options_.screenshot))
+        status_ = status_ ? status_ : 1;
+    return status_;
+}
+
+}  // namespace app

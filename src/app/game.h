@@ -1,0 +1,73 @@
+#pragma once
+// The running game: content, backend, store and world put together, advanced one frame per call.
+// The desktop loop in main.cpp, the tests and a browser's main-loop callback all drive it through
+// StepFrame; nothing in here blocks or loops on its own.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "engine/input.h"
+
+namespace engine {
+class World;
+namespace sdl {
+class Backend;
+}
+}  // namespace engine
+namespace scenes {
+struct GameContent;
+class AutoPlayer;
+}  // namespace scenes
+namespace ads {
+class SimulatedAdClient;
+}
+
+namespace app {
+
+class Game {
+  public:
+    // Loads the content and opens the backend, store and first scene. Null with `exitCode` set
+    // (1: cannot run, 2: bad settings) and the reason printed when it cannot start.
+    static std::unique_ptr<Game> Start(const Options& options, int* exitCode);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // One frame: input, the world's step with its drawing, present. False once the game should
+    // stop (window closed, frame count reached, built-in player finished); call Finish then.
+    bool StepFrame();
+    // Writes the screenshot if one was asked for and returns the exit status.
+    int Finish();
+    // For the desktop loop: waits until the next frame is due, waking early for input. Paced by
+    // vsync when the last frame was presented through it, otherwise by the display's refresh.
+    // Returns at once when headless.
+    void WaitForNextFrame();
+
+    engine::World& world() { return *world_; }
+    engine::sdl::Backend& backend() { return *backend_; }
+    long framesStepped() const { return frame_; }
+    // True when the last StepFrame drew and presented a picture.
+    bool drewLastFrame() const { return drewLastFrame_; }
+
+  private:
+    class FrameCanvas;
+    Game() = default;
+    bool Open(const Options& options, int* exitCode);
+
+    Options options_;
+    std::unique_ptr<scenes::GameContent> content_;
+    std::unique_ptr<engine::sdl::Backend> backend_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<FrameCanvas> canvas_;
+    std::unique_ptr<scenes::AutoPlayer> autoplayer_;
+    std::vector<engine::InputEvent> events_;
+    long frame_ = 0;
+    int status_ = 0;
+    bool stopped_ = false;
+    bool drewLastFrame_ = false;
+    double lastFrameStart_ = 0;  // seconds on the performance counter
+    bool clockStarted_ = false;
+};
+
+}  // namespace app
