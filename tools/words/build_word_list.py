@@ -15,6 +15,8 @@ A word is kept when all of these hold:
     thesaurus knows it as a word of its own;
   - it is not a spelling without hamza, taa marbuta or alif maqsura of a more frequent listed
     word, unless the thesaurus knows it as written;
+  - or else it is in keep.txt, pictures.tsv or themes.tsv (read and found real by a person),
+    which no filter but the blocklist overrules;
   - it is not in content/words/blocklist.txt (the hand review: vulgar words and insults,
     religious terms, proper names, dialect, misspellings the rules above miss, and fragments).
 Everything dropped is written to build/word-sources/rejected.tsv with its reason, for review.
@@ -104,6 +106,24 @@ def read_blocklist(path):
     return blocked
 
 
+def read_reviewed(folder):
+    """Words read and found real that the filters drop: keep.txt, the picture and theme words."""
+    words = set()
+    for raw in (folder / "keep.txt").read_text(encoding="utf-8").splitlines():
+        words.update(raw.split("#")[0].split())
+    pictures = folder / "pictures.tsv"
+    if pictures.exists():
+        for raw in pictures.read_text(encoding="utf-8").splitlines():
+            if raw and not raw.startswith("#"):
+                words.add(raw.split("\t")[0])
+    themes = folder / "themes.tsv"
+    if themes.exists():
+        for raw in themes.read_text(encoding="utf-8").splitlines():
+            if raw and not raw.startswith("#"):
+                words.update(raw.split("\t")[1].split())
+    return words
+
+
 def spelling_variants(word):
     """Spellings a careless writer collapses into this one."""
     out = set()
@@ -123,18 +143,32 @@ def spelling_variants(word):
     return out
 
 
-def clitic_stem(word, known):
-    """The listed word that this one is a clitic form of, if any."""
+def clitic_stem(word, rank, ranks, known):
+    """The more frequent listed word that this one is a clitic form of, if any.
+
+    A plain letter at the front may be a clitic or part of the word (و in ورقة, ك in كتاب), so
+    those count only when the bare stem is the more frequent word; the article always counts.
+    """
+    def more_frequent(stem):
+        return stem in ranks and (rank is None or ranks[stem] < rank)
+
     for pre in PROCLITICS:
         rest = word[len(pre):]
-        if word.startswith(pre) and len(rest) >= 2 and rest in known:
+        if not word.startswith(pre) or len(rest) < 2:
+            continue
+        if pre.endswith("ال") or pre == "لل":
+            if rest in known:
+                return rest
+        elif more_frequent(rest):
             return rest
     for suf in ENCLITICS:
         rest = word[:-len(suf)]
-        if word.endswith(suf) and len(rest) >= 2 and rest in known:
+        if not word.endswith(suf) or len(rest) < 2:
+            continue
+        if more_frequent(rest):
             return rest
         # taa marbuta turns into taa before a suffix: سيارتك -> سيارة
-        if word.endswith(suf) and rest.endswith("ت") and rest[:-1] + "ة" in known:
+        if rest.endswith("ت") and more_frequent(rest[:-1] + "ة"):
             return rest[:-1] + "ة"
     return None
 
@@ -151,13 +185,16 @@ def main():
     seen_in_text = set(
         (args.sources / "ocr" / "ara.words").read_text(encoding="utf-8").split())
     blocked = read_blocklist(args.out / "blocklist.txt")
+    reviewed = read_reviewed(args.out)
 
     candidates = {w: r for w, r in ranks.items() if is_plain(w)}
-    for name in emoji_names:
+    for name in list(emoji_names) + sorted(reviewed):
         if is_plain(name) and name not in candidates:
             candidates[name] = None
     accepted = hunspell_accepts(sorted(candidates))
     known = set(ranks) | set(thesaurus) | set(emoji_names)
+    # Blocklisted words (dialect دي, names) make poor stems: ديك is no clitic form of دي.
+    stems = {w: r for w, r in ranks.items() if w not in blocked}
 
     rejected = []
     kept = []
@@ -165,14 +202,16 @@ def main():
         reason = None
         if word in blocked:
             reason = "blocklist:" + blocked[word]
+        elif word in reviewed:
+            pass
         elif word not in accepted:
             reason = "hunspell"
         elif word not in seen_in_text:
             reason = "unseen"
         elif word not in thesaurus:
-            stem = clitic_stem(word, known)
+            stem = clitic_stem(word, rank, stems, known)
             better = [v for v in spelling_variants(word)
-                      if v in thesaurus or (v in ranks and rank and ranks[v] < rank)]
+                      if v in stems and (rank is None or stems[v] < rank)]
             if better:
                 reason = "spelling:" + better[0]
             elif stem:
