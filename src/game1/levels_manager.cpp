@@ -8,6 +8,7 @@
 #include "game1/game_manager.h"
 #include "game1/onmouve.h"
 #include "progression/admob_native.h"
+#include "progression/score_point.h"
 #include "shell/controller.h"
 #include "text/display_form.h"
 
@@ -48,7 +49,13 @@ void LevelsManager::ResetStatics() {
     RequestForRemoveAnswers = false;
 }
 
-void LevelsManager::Shown() { Controller::GameActive = 1; }
+void LevelsManager::Shown() {
+    Controller::GameActive = 1;
+    if (successOwed_) {
+        successOwed_ = false;
+        after();
+    }
+}
 
 void LevelsManager::FirstRun() {
     controller = world().FindObjectOfType<Controller>();
@@ -108,6 +115,12 @@ void LevelsManager::verificationAnswers() {
 void LevelsManager::BeforSucces1() { Invoke("after", kSuccessDelay, &LevelsManager::after); }
 
 void LevelsManager::after() {
+    if (!object().activeInHierarchy()) {
+        // The player left for the menu: the panel opens when this game is shown again.
+        successOwed_ = true;
+        engine::Log("game 1: level complete while away; the success panel waits for the return");
+        return;
+    }
     if (!admobNative) admobNative = world().FindObjectOfType<progression::AdmobNative>();
     if (auto* panel = admobNative.get())
         panel->RequestNative();
@@ -157,6 +170,7 @@ void LevelsManager::AnswerButtonManager() {
         for (auto& ref : scorePoints) {
             if (auto* point = ref.get()) {
                 point->SetActive(false);
+                if (auto* star = point->GetComponent<progression::test>()) star->Rearm();
                 // Ready to play when the point's word is found.
                 if (auto* animator = point->GetComponent<engine::Animator>())
                     animator->SetEnabled(true);

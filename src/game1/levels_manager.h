@@ -89,6 +89,7 @@ class LevelsManager final : public engine::Cloneable<LevelsManager, progression:
     engine::Ref<shell::Controller> controller;
     engine::Ref<progression::AdmobNative> admobNative;
     int loggedOverflowAt_ = 0;  // the count past the buttons last logged
+    bool successOwed_ = false;  // the level ended while the panel was hidden
 };
 
 }  // namespace game1

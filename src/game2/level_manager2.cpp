@@ -42,6 +42,10 @@ void LevelManager2::ResetStatics() {
 
 void LevelManager2::Shown() {
     Controller::GameActive = 2;
+    if (successOwed_) {
+        successOwed_ = false;
+        after();
+    }
     if (!hasRunFirst()) return;
     // Back from the menu: characters a cut-off launch still owed fly now.
     for (auto& launch : launches_)
@@ -281,6 +285,12 @@ void LevelManager2::SetupCharacterAnimator() {
 }
 
 void LevelManager2::after() {
+    if (!object().activeInHierarchy()) {
+        // The player left for the menu: the panel opens when this game is shown again.
+        successOwed_ = true;
+        engine::Log("game 2: level complete while away; the success panel waits for the return");
+        return;
+    }
     if (!admobNative) admobNative = world().FindObjectOfType<progression::AdmobNative>();
     if (auto* panel = admobNative.get())
         panel->RequestNative();

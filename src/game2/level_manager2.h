@@ -110,6 +110,7 @@ class LevelManager2 final : public engine::Cloneable<LevelManager2, progression:
     engine::Ref<shell::Controller> controller;
     engine::Ref<progression::AdmobNative> admobNative;
     std::vector<std::shared_ptr<Launch>> launches_;
+    bool successOwed_ = false;  // the level ended while the panel was hidden
 };
 
 }  // namespace game2

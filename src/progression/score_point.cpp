@@ -26,10 +26,22 @@ engine::Object* test::Display() {
     return scora.get();
 }
 
+void test::Hidden() {
+    if (!swollen_) return;
+    swollen_ = false;
+    if (auto* display = Display()) {
+        display->localScale.x -= kSwell;
+        display->localScale.y -= kSwell;
+    }
+}
+
 void test::ara() {
     if (auto* display = Display()) {
-        display->localScale.x += kSwell;
-        display->localScale.y += kSwell;
+        if (!swollen_) {
+            display->localScale.x += kSwell;
+            display->localScale.y += kSwell;
+            swollen_ = true;
+        }
     } else {
         engine::Log("score point: no object tagged HightScore to swell");
     }
@@ -37,12 +49,16 @@ void test::ara() {
         if (!source) source = object().GetComponent<engine::SoundPlayer>();
         if (auto* player = source.get()) player->PlayOneShot(clip);
     }
-    if (Controller::GameActive == 1 || Controller::GameActive == 4)
+    if (paid_) return;
+    if (Controller::GameActive == 1 || Controller::GameActive == 4) {
+        paid_ = true;
         Controller::GainPoint(world().store());
+    }
 }
 
 void test::sir() {
-    if (auto* display = Display()) {
+    if (auto* display = Display(); display && swollen_) {
+        swollen_ = false;
         display->localScale.x -= kSwell;
         display->localScale.y -= kSwell;
     }

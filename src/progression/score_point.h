@@ -21,11 +21,16 @@ class test final : public engine::Cloneable<test, engine::Behaviour> {
     void FirstRun() override;
     void Update() override;
     void AnimationEvent(std::string_view name) override;
+    // Cut off between its two events: the display shrinks back now, not never.
+    void Hidden() override;
 
     // The add event: swell, sound, and the point while game 1 or game 3 was shown last.
     void ara();
     // The release event: shrink back and vibrate.
     void sir();
+    // Ready to pay for the next word this point stands for (the level's words were reset).
+    void Rearm() { paid_ = false; }
+    bool paid() const { return paid_; }
 
     void RemapReferences(const engine::CloneMap& map) override;
 
@@ -33,6 +38,9 @@ class test final : public engine::Cloneable<test, engine::Behaviour> {
     engine::Object* Display();
 
     engine::Ref<engine::SoundPlayer> source;
+    // A word pays once: an animation cut off by leaving the panel replays when shown again.
+    bool paid_ = false;
+    bool swollen_ = false;
 };
 
 }  // namespace progression
