@@ -181,6 +181,7 @@ class Object : public std::enable_shared_from_this<Object> {
     std::string tag_;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
+    bool destroyQueued_ = false;  // asked for; its first-run steps no longer run
     Object* parent_ = nullptr;
     std::vector<std::shared_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -268,6 +268,7 @@ Object& World::Clone(const Object& original, Object* parent, const Vec3* positio
 
 void World::Destroy(Object& object) {
     if (object.destroyPending_) return;
+    object.destroyQueued_ = true;
     destroyQueue_.push_back(ObjectRef(&object));
 }
 
@@ -467,7 +468,7 @@ void World::CollectBehaviours(std::vector<Behaviour*>& out) const {
 }
 
 bool World::FirstRunWalk(Object& object) {
-    if (!object.activeSelf_ || object.destroyPending_) return false;
+    if (!object.activeSelf_ || object.destroyPending_ || object.destroyQueued_) return false;
     bool any = false;
     // Index loops: a FirstRun may add components or show and create children, and those start
     // in this same walk, in their place in the hierarchy.

@@ -54,6 +54,9 @@ void Controller::Created() {
 }
 
 void Controller::FirstRun() {
+    // Only the one instance loads the progress; a second copy about to remove itself would reset
+    // the switches and the progress the player has now.
+    if (Instance.get() != this) return;
     LoadProgress(world().store());
     BuildSchedule();
 }

@@ -7,7 +7,9 @@
 namespace shell {
 
 struct Links {
-    std::string rate = "https://play.google.com/store/apps/details?id=com.bexani.kalimat";
+    // The reviews of the game (the in-game menu); storePage is the game's page (the start menu).
+    std::string rate =
+        "https://play.google.com/store/apps/details?id=com.bexani.kalimat&showAllReviews=true";
     std::string more = "https://play.google.com/store/apps/dev?id=bexani.games";
     std::string storePage = "https://play.google.com/store/apps/details?id=com.bexani.kalimat";
     std::string privacy = "https://bexani.games/privacy";

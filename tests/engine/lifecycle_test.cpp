@@ -318,5 +318,29 @@ TEST_F(LifecycleTest, OneFrameRunsItsPhasesInOrder) {
     world.canvas = nullptr;
 }
 
+// An object that asks for its own destruction while it is being created (a second copy of a
+// one-instance behaviour) must not get its first-run step: that step would act on shared state.
+TEST_F(LifecycleTest, AnObjectQueuedForDestructionGetsNoFirstRun) {
+    struct Case {
+        const char* name;
+        bool destroyParent;  // the parent is queued, the child is not asked about
+    } cases[] = {{"itself", false}, {"its parent", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        Recorder& parent = Make(std::string("parent-") + c.name);
+        Recorder& child = Make(std::string("child-") + c.name, &parent.object());
+        Make(std::string("bystander-") + c.name);
+        world.Destroy(c.destroyParent ? parent.object() : child.object());
+        Frame();
+        const EventLog firstRuns = Only("FirstRun");
+        const EventLog expected = c.destroyParent
+                                      ? EventLog{"bystander-" + std::string(c.name) + ":FirstRun"}
+                                      : EventLog{"parent-" + std::string(c.name) + ":FirstRun",
+                                                 "bystander-" + std::string(c.name) + ":FirstRun"};
+        EXPECT_EQ(firstRuns, expected);
+    }
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -351,4 +351,38 @@ TEST(SimulatedAdSettingsTest, ParsesKnownKeysAndRejectsTheRest) {
     }
 }
 
+// The controller's and the start menu's Rate buttons each open their own page.
+TEST_F(ShellTest, TheTwoRateButtonsOpenDifferentHttpsPages) {
+    Shell s = BuildShell(world, 3);
+    auto& begin = world.CreateObject("StartMenu").AddComponent<shell::Begin>();
+    world.StepFrames(1);
+    auto& opened = world.recordingPlatform().opened;
+    s.controller->Rate();
+    begin.Rate();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_NE(opened[0], opened[1]);
+    for (const auto& url : opened) EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
+}
+
+// Loading "All" again makes a second controller that removes itself; it must leave the switches
+// and the progress the first one holds as they are.
+TEST_F(ShellTest, ASecondControllerLeavesTheSwitchesAndProgressAlone) {
+    world.RegisterScene("All", [](World& w) { BuildShell(w, 3); });
+    world.LoadSceneNow("All");
+    world.StepFrames(1);
+    Controller::sound = false;
+    Controller::vibration = false;
+    Controller::music = false;
+    Controller::score = 7;  // earned since the start, stored as it was earned
+    world.store().SetInt("SCORA", 7);
+    Controller::IndexLevelGenerale = 2;  // not yet stored: the success panel is counting
+    world.LoadScene("All");
+    world.StepFrames(3);
+    EXPECT_FALSE(Controller::sound);
+    EXPECT_FALSE(Controller::vibration);
+    EXPECT_FALSE(Controller::music);
+    EXPECT_EQ(Controller::score, 7);
+    EXPECT_EQ(Controller::IndexLevelGenerale, 2);
+}
+
 }  // namespace
