@@ -7,7 +7,7 @@
 #include "behaviours/scene_objects.h"
 #include "behaviours/sounds.h"
 #include "engine/ui.h"
-#include "scenes/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "shell/sounds.h"
 
 namespace behaviours {
@@ -45,8 +45,7 @@ class KeepOnCanvas final : public engine::Cloneable<KeepOnCanvas, engine::Behavi
 // A picture that takes no touches.
 Object& Picture(World& world, Object& parent, std::string name, Vec2 at, Vec2 size,
                 std::string sprite, engine::Color tint = engine::kWhite) {
-    Object& o =
-        scenes::Panel(world, &parent, std::move(name), {0, 0}, size, tint, std::move(sprite));
+    Object& o = kit::Panel(world, &parent, std::move(name), {0, 0}, size, tint, std::move(sprite));
     o.SetPosition({at.x, at.y, 0});
     o.GetComponent<engine::Image>()->raycastTarget = false;
     return o;
@@ -73,7 +72,7 @@ MenuDecor BuildMenuDecor(World& world, Object& parent) {
     Picture(world, parent, "Road", {engine::kCanvasWidth / 2, kLaneY + 62},
             {engine::kCanvasWidth, 10}, "bar", engine::Color::Bytes(255, 255, 255, 40));
     // An odd number of units from the start: a car landing exactly on its limit would stay there.
-    Object& limit = scenes::Node(world, &parent, "CarLimit", {0, 0}, {0, 0});
+    Object& limit = kit::Node(world, &parent, "CarLimit", {0, 0}, {0, 0});
     limit.SetPosition({engine::kCanvasWidth + 111, kLaneY, 0});
     d.car = &Picture(world, parent, "Car", {-110, kLaneY}, {180, 140}, "emoji:🚗");
     d.car->GetComponent<engine::Image>()->raycastTarget = true;
@@ -144,7 +143,7 @@ StagesDecor BuildStagesDecor(World& world, Object& parent) {
     const float ys[] = {-60, -200, -120};
     for (int i = 0; i < 3; ++i) {
         Object& star = Picture(world, parent, "Star" + std::to_string(i), {xs[i], ys[i]}, {72, 72},
-                               "star", scenes::palette::kGold);
+                               "star", kit::palette::kGold);
         star.SetTag(triggerSound::kStarTag);
         star.AddComponent<engine::Rigidbody2D>().gravityScale = 0.06f;
         star.AddComponent<engine::TriggerBox>();

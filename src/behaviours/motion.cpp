@@ -61,14 +61,6 @@ void downByShake::Update() {
         if (auto* body = rb.get()) body->isKinematic = false;
 }
 
-// ---------------------------------------------------------------- IconRotate
-
-void IconRotate::Update() {
-    // Kept within one turn so a long load does not lose precision.
-    object().rotation =
-        std::fmod(object().rotation + kDegreesPerSecond * world().deltaTime(), 360.f);
-}
-
 // ---------------------------------------------------------------- testotin
 
 void testotin::FirstRun() {

@@ -1,6 +1,6 @@
 #pragma once
-// Small behaviours that move their object: a car, a spinning icon, an object that falls when the
-// phone is shaken, and a character walked by the horizontal axis.
+// Small behaviours that move their object: a car, an object that falls when the phone is shaken,
+// and a character walked by the horizontal axis.
 #include <string_view>
 
 #include "engine/behaviour.h"
@@ -40,13 +40,6 @@ class downByShake final : public engine::Cloneable<downByShake, engine::Behaviou
 
   private:
     engine::Ref<engine::Rigidbody2D> rb;
-};
-
-// Spins while shown.
-class IconRotate final : public engine::Cloneable<IconRotate, engine::Behaviour> {
-  public:
-    static constexpr float kDegreesPerSecond = -800;
-    void Update() override;
 };
 
 // Walks by the horizontal input axis and tells its animation which way.

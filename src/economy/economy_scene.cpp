@@ -11,7 +11,7 @@
 #include "game1/levels_manager.h"
 #include "game2/level_manager2.h"
 #include "game3/levels_controller.h"
-#include "scenes/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "shell/sounds.h"
 
 namespace economy {
@@ -19,7 +19,7 @@ namespace economy {
 using engine::Object;
 using engine::Vec2;
 using engine::World;
-namespace pal = scenes::palette;
+namespace pal = kit::palette;
 
 namespace {
 
@@ -42,8 +42,8 @@ void Decorative(Object& o) {
 // A hidden full-screen panel: a shade that takes every touch, with a card in the middle.
 Object& Modal(World& world, Object& parent, std::string name, Object*& card) {
     Object& panel =
-        scenes::Panel(world, &parent, std::move(name), {0, 0}, {kW, kH}, pal::kShade, "bar");
-    card = &scenes::Panel(world, &panel, "Card", {0, kCardY}, kCardSize, pal::kCard);
+        kit::Panel(world, &parent, std::move(name), {0, 0}, {kW, kH}, pal::kShade, "bar");
+    card = &kit::Panel(world, &panel, "Card", {0, kCardY}, kCardSize, pal::kCard);
     card->AddComponent<engine::Shadow>().offset = {0, 10};
     Decorative(*card);
     panel.SetActive(false);
@@ -61,7 +61,7 @@ struct StripPlace {
 AideDisplayer& BuildAideDisplayer(World& world, Object& parent, Object* game1, Object* game2,
                                   Object* game3, int startCoins) {
     World::BuildScope scope(world);
-    Object& o = scenes::Node(world, &parent, "AideDisplayer", {0, 0}, {0, 0});
+    Object& o = kit::Node(world, &parent, "AideDisplayer", {0, 0}, {0, 0});
     o.AddComponent<engine::SoundPlayer>();
     auto& aide = o.AddComponent<AideDisplayer>();
     aide.Coins = startCoins;
@@ -75,7 +75,7 @@ AideDisplayer& BuildAideDisplayer(World& world, Object& parent, Object* game1, O
 detedter& BuildCoinCounter(World& world, Object& parent, AideDisplayer& aide, Vec2 position,
                            float height, engine::Color colour) {
     World::BuildScope scope(world);
-    Object& o = scenes::Node(world, &parent, "CoinCounter", position, {height * 2, height});
+    Object& o = kit::Node(world, &parent, "CoinCounter", position, {height * 2, height});
     auto& label = o.AddComponent<engine::Label>();
     label.text = u"0";
     label.style = {height * 0.8f, true, false};
@@ -84,8 +84,8 @@ detedter& BuildCoinCounter(World& world, Object& parent, AideDisplayer& aide, Ve
     o.AddComponent<engine::SoundPlayer>();
     // The coin above the number.
     const float icon = height * 0.8f;
-    Decorative(scenes::Panel(world, &o, "CoinIcon", {0, -(height + icon) / 2 + 4}, {icon, icon},
-                             pal::kGold, "coin"));
+    Decorative(kit::Panel(world, &o, "CoinIcon", {0, -(height + icon) / 2 + 4}, {icon, icon},
+                          pal::kGold, "coin"));
     auto& counter = o.AddComponent<detedter>();
     counter.aideDisplayer = &aide;
     counter.sound = shell::sounds::kCoin;
@@ -94,7 +94,7 @@ detedter& BuildCoinCounter(World& world, Object& parent, AideDisplayer& aide, Ve
 
 Object& BuildLinkButtons(World& world, Object& parent, AideDisplayer& aide, Vec2 position) {
     World::BuildScope scope(world);
-    Object& row = scenes::Node(world, &parent, "StoreLinks", position, {820, 130});
+    Object& row = kit::Node(world, &parent, "StoreLinks", position, {820, 130});
     engine::Ref<AideDisplayer> ref(&aide);
     struct Link {
         const char* name;
@@ -110,7 +110,7 @@ Object& BuildLinkButtons(World& world, Object& parent, AideDisplayer& aide, Vec2
     constexpr float kPitch = 210;
     for (int i = 0; i < 4; ++i) {
         auto open = links[i].open;
-        auto& button = scenes::MakeButton(
+        auto& button = kit::MakeButton(
             world, &row, links[i].name, {(1.5f - i) * kPitch, 0}, kSize, links[i].label,
             pal::kTealLight,
             [ref, open] {
@@ -134,19 +134,19 @@ BuyCoins BuildBuyCoinsPanel(World& world, Object& parent, AideDisplayer& aide) {
     auto& points = reward.AddComponent<pointsManager>();
     points.aideDisplayer = &aide;
     engine::Ref<pointsManager> pointsRef(&points);
-    scenes::Text(world, rewardCard, "Title", {0, -half + 100}, {820, 110}, u"اربح 20 قطعة نقدية",
-                 72, pal::kTeal, true, true);
-    scenes::Text(world, rewardCard, "Explain", {0, -half + 200}, {820, 70},
-                 u"شاهد الإعلان حتى نهايته", 44, pal::kInk);
+    kit::Text(world, rewardCard, "Title", {0, -half + 100}, {820, 110}, u"اربح 20 قطعة نقدية", 72,
+              pal::kTeal, true, true);
+    kit::Text(world, rewardCard, "Explain", {0, -half + 200}, {820, 70}, u"شاهد الإعلان حتى نهايته",
+              44, pal::kInk);
     detedter& counter =
         BuildCoinCounter(world, *rewardCard, aide, {0, -half + 380}, 90, pal::kGoldDark);
-    scenes::MakeButton(
+    kit::MakeButton(
         world, rewardCard, "WatchAdvert", {0, 130}, {600, 150}, u"شاهد إعلانًا", pal::kGold,
         [pointsRef] {
             if (auto* p = pointsRef.get()) p->GetAdsRewardNow();
         },
         64);
-    points.CloseButton = &scenes::MakeButton(
+    points.CloseButton = &kit::MakeButton(
         world, rewardCard, "CloseRewardCoins", {0, half - 110}, {300, 130}, u"إغلاق",
         pal::kTealLight,
         [pointsRef] {
@@ -156,10 +156,10 @@ BuyCoins BuildBuyCoinsPanel(World& world, Object& parent, AideDisplayer& aide) {
     // The flying coins start spread along the advert button and fly up to the counter.
     for (int i = 0; i < kCoinsPerAdvert; ++i) {
         const float x = -260 + 520.f * i / (kCoinsPerAdvert - 1);
-        Object& start = scenes::Node(world, rewardCard, "CoinStart" + std::to_string(i),
-                                     {x, 130 - 40 * ((i % 2) ? 1.f : -1.f)}, {0, 0});
-        Object& coin = scenes::Panel(world, rewardCard, "FlyingCoin" + std::to_string(i), {x, 130},
-                                     {kCoinSize, kCoinSize}, pal::kGold, "coin");
+        Object& start = kit::Node(world, rewardCard, "CoinStart" + std::to_string(i),
+                                  {x, 130 - 40 * ((i % 2) ? 1.f : -1.f)}, {0, 0});
+        Object& coin = kit::Panel(world, rewardCard, "FlyingCoin" + std::to_string(i), {x, 130},
+                                  {kCoinSize, kCoinSize}, pal::kGold, "coin");
         Decorative(coin);
         coin.SetTag(kCoinTag);
         coin.AddComponent<engine::TriggerBox>();
@@ -175,24 +175,23 @@ BuyCoins BuildBuyCoinsPanel(World& world, Object& parent, AideDisplayer& aide) {
     Object* offerCard = nullptr;
     Object& offer = Modal(world, parent, "PanelBuyCoins", offerCard);
     engine::ObjectRef offerRef(&offer), rewardRef(&reward);
-    scenes::Text(world, offerCard, "Title", {0, -half + 100}, {820, 110}, u"النقود لا تكفي", 72,
-                 pal::kTeal, true, true);
-    scenes::Text(world, offerCard, "Price", {0, -half + 200}, {820, 70},
-                 u"التلميح بـ 20 قطعة نقدية", 44, pal::kInk);
+    kit::Text(world, offerCard, "Title", {0, -half + 100}, {820, 110}, u"النقود لا تكفي", 72,
+              pal::kTeal, true, true);
+    kit::Text(world, offerCard, "Price", {0, -half + 200}, {820, 70}, u"التلميح بـ 20 قطعة نقدية",
+              44, pal::kInk);
     BuildCoinCounter(world, *offerCard, aide, {0, -half + 360}, 80, pal::kGoldDark);
-    scenes::MakeButton(
+    kit::MakeButton(
         world, offerCard, "EarnCoins", {0, -30}, {600, 150}, u"اربح نقودًا", pal::kGold,
         [offerRef, rewardRef] {
             if (auto* o = offerRef.get()) o->SetActive(false);
             if (auto* r = rewardRef.get()) r->SetActive(true);
         },
         64);
-    Object& packs = scenes::Node(world, offerCard, "PacksPanel", {0, 200}, {860, 220});
-    scenes::Text(world, &packs, "OtherGames", {0, -80}, {820, 60}, u"ألعابنا الأخرى", 42,
-                 pal::kInk);
+    Object& packs = kit::Node(world, offerCard, "PacksPanel", {0, 200}, {860, 220});
+    kit::Text(world, &packs, "OtherGames", {0, -80}, {820, 60}, u"ألعابنا الأخرى", 42, pal::kInk);
     BuildLinkButtons(world, packs, aide, {0, 30});
     aide.PacksPanel = &packs;
-    scenes::MakeButton(
+    kit::MakeButton(
         world, offerCard, "CloseBuyCoins", {0, half - 110}, {300, 130}, u"إغلاق", pal::kTealLight,
         [offerRef] {
             if (auto* o = offerRef.get()) o->SetActive(false);
@@ -254,13 +253,13 @@ AdsManager& BuildHintButton(World& world, Object& gamePanel, int kind, AideDispl
     // The strip reads right to left: the hint button at its start, the balance at its end.
     const float halfStrip = strip.size.x / 2;
     engine::Button& button =
-        scenes::MakeButton(world, strip.parent, "HintButton",
-                           {strip.centre.x + halfStrip - kHintButtonSize / 2, strip.centre.y},
-                           {kHintButtonSize, kHintButtonSize}, u"", pal::kGold, nullptr);
+        kit::MakeButton(world, strip.parent, "HintButton",
+                        {strip.centre.x + halfStrip - kHintButtonSize / 2, strip.centre.y},
+                        {kHintButtonSize, kHintButtonSize}, u"", pal::kGold, nullptr);
     Object& o = button.object();
     o.GetComponent<engine::Image>()->sprite = "circle";
     Decorative(
-        scenes::Panel(world, &o, "HintIcon", {0, 0}, {68, 68}, engine::kWhite, "emoji:\U0001F4A1"));
+        kit::Panel(world, &o, "HintIcon", {0, 0}, {68, 68}, engine::kWhite, "emoji:\U0001F4A1"));
     button.interactable = false;  // until a rewarded advert is loaded
     auto& hint = o.AddComponent<AdsManager>();
     hint.aideDisplayer = &aide;

@@ -9,9 +9,10 @@
 #include "game1/levels_manager.h"
 #include "game1/onmouve.h"
 #include "game1/text_mots.h"
+#include "kit/ui_kit.h"
 #include "progression/score_point.h"
-#include "scenes/ui_kit.h"
 #include "shell/controller.h"
+#include "shell/menus.h"
 #include "shell/sounds.h"
 
 namespace game1 {
@@ -19,7 +20,7 @@ namespace game1 {
 using engine::Object;
 using engine::Vec2;
 using engine::World;
-namespace pal = scenes::palette;
+namespace pal = kit::palette;
 
 namespace {
 
@@ -68,8 +69,7 @@ std::u16string WordAt(const content::Game1Level& level, std::size_t i) {
 
 // One level: its answer holder, the places and the tiles, dealt in from below the screen.
 Object& BuildLevel(World& world, Object& panel, const content::Game1Level& level, int index) {
-    Object& root =
-        scenes::Node(world, &panel, "Level" + std::to_string(index), kBoardCentre, {0, 0});
+    Object& root = kit::Node(world, &panel, "Level" + std::to_string(index), kBoardCentre, {0, 0});
     root.AddComponent<engine::SoundPlayer>();
     auto& holder = root.AddComponent<GameManager>();
     holder.click = shell::sounds::kDeal;
@@ -87,28 +87,28 @@ Object& BuildLevel(World& world, Object& panel, const content::Game1Level& level
     // Empty slots for this level's words, behind the found-word buttons.
     const int slots = std::clamp(words, 0, kSlots);
     for (int i = 0; i < slots; ++i)
-        scenes::Panel(world, &root, "SlotBack" + std::to_string(i),
-                      {SlotX(i), kSlotY - kBoardCentre.y}, kSlotSize, {1, 1, 1, 0.14f}, "btnn")
+        kit::Panel(world, &root, "SlotBack" + std::to_string(i),
+                   {SlotX(i), kSlotY - kBoardCentre.y}, kSlotSize, {1, 1, 1, 0.14f}, "btnn")
             .GetComponent<engine::Image>()
             ->raycastTarget = false;
 
-    Object& places = scenes::Node(world, &root, "Places", {0, 0}, {0, 0});
+    Object& places = kit::Node(world, &root, "Places", {0, 0}, {0, 0});
     const float size = level.tileSize > 0 ? level.tileSize : 160;
     const float below = engine::kCanvasHeight / 2 - kBoardCentre.y + size;  // off the bottom edge
     for (std::size_t t = 0; t < level.tiles.size(); ++t) {
         const content::Tile& data = level.tiles[t];
-        Object& place = scenes::Node(world, &places, "Place" + std::to_string(t), {data.x, data.y},
-                                     {size, size});
+        Object& place =
+            kit::Node(world, &places, "Place" + std::to_string(t), {data.x, data.y}, {size, size});
         holder.OgjectTransforms.push_back(&place);
 
         Object& tile =
-            scenes::Node(world, &root, "Tile" + std::to_string(t), {data.x, below}, {size, size});
+            kit::Node(world, &root, "Tile" + std::to_string(t), {data.x, below}, {size, size});
         auto& image = tile.AddComponent<engine::Image>();
         image.sprite = "tile";
         tile.AddComponent<engine::Shadow>().offset = {0, 6};
         tile.AddComponent<engine::SoundPlayer>();
-        auto& letter = scenes::Node(world, &tile, "Letter", {0, -4}, {size, size})
-                           .AddComponent<engine::Label>();
+        auto& letter =
+            kit::Node(world, &tile, "Letter", {0, -4}, {size, size}).AddComponent<engine::Label>();
         letter.text = data.letter;  // letters on tiles are drawn as authored
         letter.style = {std::max(kMinLetterHeight, size * 0.6f), true, false};
         letter.color = pal::kInk;
@@ -132,14 +132,14 @@ void BuildGame1Panel(World& world, Object& panel, const content::Game1Content& l
 
     // Per level: the board's backdrop and a gold rule under the found words.
     for (std::size_t i = 0; i < levels.levels.size(); ++i) {
-        Object& backdrop = scenes::Panel(world, &panel, "RawPanel" + std::to_string(i),
-                                         kBoardCentre, {984, 1050}, {1, 1, 1, 0.08f});
+        Object& backdrop = kit::Panel(world, &panel, "RawPanel" + std::to_string(i), kBoardCentre,
+                                      {984, 1050}, {1, 1, 1, 0.08f});
         backdrop.SetActive(false);
         manager.RawPanel.push_back(&backdrop);
     }
     for (std::size_t i = 0; i < levels.levels.size(); ++i) {
         Object& rule =
-            scenes::Node(world, &panel, "Raw" + std::to_string(i), {0, kSlotY + 90}, {720, 6});
+            kit::Node(world, &panel, "Raw" + std::to_string(i), {0, kSlotY + 90}, {720, 6});
         auto& raw = rule.AddComponent<engine::RawImage>();
         raw.texture = "bar";
         raw.color = {pal::kGold.r, pal::kGold.g, pal::kGold.b, 0.6f};
@@ -151,7 +151,7 @@ void BuildGame1Panel(World& world, Object& panel, const content::Game1Content& l
         manager.Levels.push_back(&BuildLevel(world, panel, levels.levels[i], static_cast<int>(i)));
 
     // Top bar: score (it swells with each point), level number, back to the menu.
-    scenes::TopBar bar = scenes::BuildTopBar(world, panel, kTopBarY);
+    kit::TopBar bar = kit::BuildTopBar(world, panel, kTopBarY);
     bar.score->SetTag(progression::test::kScoreTag);
     manager.ScoreGeneraleInGame = bar.scoreValue;
     manager.ScoreGeneraleInGameTransform = bar.score;
@@ -159,12 +159,12 @@ void BuildGame1Panel(World& world, Object& panel, const content::Game1Content& l
 
     // Found-word buttons, each with its slot label and its score point.
     for (int i = 0; i < kSlots; ++i) {
-        Object& button = scenes::Panel(world, &panel, "TrueAnswerBtn" + std::to_string(i),
-                                       {SlotX(i), kSlotY}, kSlotSize, pal::kCard, "button");
+        Object& button = kit::Panel(world, &panel, "TrueAnswerBtn" + std::to_string(i),
+                                    {SlotX(i), kSlotY}, kSlotSize, pal::kCard, "button");
         button.GetComponent<engine::Image>()->raycastTarget = false;
         button.AddComponent<engine::Shadow>().offset = {0, 6};
         AddAnimator(button, PopClip()).SetEnabled(false);
-        Object& word = scenes::Node(world, &button, "Word", {0, 0}, kSlotSize);
+        Object& word = kit::Node(world, &button, "Word", {0, 0}, kSlotSize);
         auto& label = word.AddComponent<engine::Label>();
         label.style = {52, true, false};
         label.color = pal::kInk;
@@ -175,10 +175,9 @@ void BuildGame1Panel(World& world, Object& panel, const content::Game1Content& l
         manager.TrueAnswerBtn.push_back(&button);
     }
     for (int i = 0; i < kSlots; ++i) {
-        Object& star =
-            scenes::Panel(world, &panel, "scorePoint" + std::to_string(i),
-                          {SlotX(i) + kSlotSize.x / 2 - 12, kSlotY - kSlotSize.y / 2 + 8}, {72, 72},
-                          pal::kGold, "star");
+        Object& star = kit::Panel(world, &panel, "scorePoint" + std::to_string(i),
+                                  {SlotX(i) + kSlotSize.x / 2 - 12, kSlotY - kSlotSize.y / 2 + 8},
+                                  {72, 72}, pal::kGold, "star");
         star.GetComponent<engine::Image>()->raycastTarget = false;
         star.AddComponent<engine::SoundPlayer>();
         star.AddComponent<progression::test>().clip = shell::sounds::kWordChime;
@@ -188,18 +187,18 @@ void BuildGame1Panel(World& world, Object& panel, const content::Game1Content& l
     }
 
     // Hints: the strip for the hint controls, and the card that shows a hinted word.
-    scenes::HintStrip hints = scenes::BuildHintStrip(world, panel, kHintY, 120);
+    kit::HintStrip hints = kit::BuildHintStrip(world, panel, kHintY, 120);
     manager.AidePanel = hints.strip;
     manager.DisplayerAidePanel = hints.card;
 
-    Object& bj = scenes::Panel(world, &panel, "BJPanel", {0, 0}, {860, 640}, pal::kCard);
+    Object& bj = kit::Panel(world, &panel, "BJPanel", {0, 0}, {860, 640}, pal::kCard);
     bj.SetActive(false);
     manager.BJPanel = &bj;
-    Object& question = scenes::Panel(world, &panel, "Questionanel", {0, 0}, {860, 640}, pal::kCard);
+    Object& question = kit::Panel(world, &panel, "Questionanel", {0, 0}, {860, 640}, pal::kCard);
     question.SetActive(false);
     manager.Questionanel = &question;
 
-    scenes::BackToMenuButton(world, panel, {halfW - 48 - 70, kTopBarY});
+    shell::BackToMenuButton(world, panel, {halfW - 48 - 70, kTopBarY});
 }
 
 }  // namespace game1

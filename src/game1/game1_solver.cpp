@@ -10,7 +10,7 @@
 #include "game1/game_manager.h"
 #include "game1/levels_manager.h"
 #include "game1/onmouve.h"
-#include "scenes/word_paths.h"
+#include "kit/word_paths.h"
 #include "shell/controller.h"
 
 namespace game1 {
@@ -69,16 +69,15 @@ std::vector<std::vector<engine::Vec2>> PlanSwipes(engine::World& world) {
         view.free = !swipe->CharactersBlocked;
         tiles.push_back(std::move(view));
     }
-    scenes::WordBoard board;
+    kit::WordBoard board;
     for (const TileView& tile : tiles) {
         board.centres.push_back(tile.centre);
         board.letters.push_back(tile.free ? tile.letter : std::u16string());
     }
     board.canStep = [&tiles](int from, int to) { return StrokeIsClear(tiles, from, to); };
-    return scenes::PlanWordPaths(
-        board, manager->lliB9a, kPathsPerWord, [](const std::string& word) {
-            engine::Log("game 1 player: no swipe spells \"" + word + "\" on the free tiles");
-        });
+    return kit::PlanWordPaths(board, manager->lliB9a, kPathsPerWord, [](const std::string& word) {
+        engine::Log("game 1 player: no swipe spells \"" + word + "\" on the free tiles");
+    });
 }
 
 }  // namespace game1

@@ -13,8 +13,9 @@
 #include "game2/picture_values.h"
 #include "game2/sound_on_animation.h"
 #include "game2/translate_scripte.h"
-#include "scenes/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "shell/controller.h"
+#include "shell/menus.h"
 #include "shell/sounds.h"
 
 namespace game2 {
@@ -22,7 +23,7 @@ namespace game2 {
 using engine::Object;
 using engine::Vec2;
 using engine::World;
-namespace pal = scenes::palette;
+namespace pal = kit::palette;
 
 namespace {
 
@@ -113,14 +114,14 @@ engine::AnimationClip FoundClip() {
 }
 
 Object& BuildPictures(World& world, Object& panel, const content::Game2Level& level, int position) {
-    Object& row = scenes::Node(world, &panel, "ImageToFind" + std::to_string(position),
-                               {0, kPictureRowY}, {1000, 200});
+    Object& row = kit::Node(world, &panel, "ImageToFind" + std::to_string(position),
+                            {0, kPictureRowY}, {1000, 200});
     const int shown = std::min(static_cast<int>(level.answers.size()), GameManager2::kSlots);
     for (int i = 0; i < GameManager2::kSlots; ++i) {
         // Answer 0 on the right, as the words read.
         const float x = ((shown - 1) / 2.f - i) * kPicturePitch;
-        Object& picture = scenes::Node(world, &row, "Picture" + std::to_string(i + 1), {x, 0},
-                                       {kPictureSize, kPictureSize});
+        Object& picture = kit::Node(world, &row, "Picture" + std::to_string(i + 1), {x, 0},
+                                    {kPictureSize, kPictureSize});
         picture.SetTag(content::PictureTag(i));
         auto& image = picture.AddComponent<engine::Image>();
         image.raycastTarget = false;
@@ -132,8 +133,8 @@ Object& BuildPictures(World& world, Object& panel, const content::Game2Level& le
         reaction.Mchat = shell::sounds::kWordChime;
         auto& animator = picture.AddComponent<engine::Animator>();
         animator.states.push_back({FoundClip(), SoundOnAnimation::kAnimationParameter});
-        Object& glow = scenes::Panel(world, &picture, "Effect", {0, 0},
-                                     {kPictureSize + 30, kPictureSize + 30}, pal::kGold, "ring");
+        Object& glow = kit::Panel(world, &picture, "Effect", {0, 0},
+                                  {kPictureSize + 30, kPictureSize + 30}, pal::kGold, "ring");
         glow.GetComponent<engine::Image>()->raycastTarget = false;
         glow.SetActive(false);
         picture.AddComponent<ImagesVManager>().effect = &glow;
@@ -148,7 +149,7 @@ Object& BuildPictures(World& world, Object& panel, const content::Game2Level& le
 Object& BuildLevel(World& world, Object& panel, const content::Game2Level& level, int position,
                    const Frame& frame) {
     Object& root =
-        scenes::Node(world, &panel, "Level" + std::to_string(position), kGridCentre, {0, 0});
+        kit::Node(world, &panel, "Level" + std::to_string(position), kGridCentre, {0, 0});
     root.AddComponent<engine::SoundPlayer>();
     auto& holder = root.AddComponent<GameManager2>();
     holder.InstintiateSound = shell::sounds::kDeal;
@@ -159,7 +160,7 @@ Object& BuildLevel(World& world, Object& panel, const content::Game2Level& level
     for (std::size_t i = 0; i < level.answers.size() && i < std::size(slots); ++i)
         *slots[i] = level.answers[i].word;
 
-    Object& places = scenes::Node(world, &root, "Places", {0, 0}, {0, 0});
+    Object& places = kit::Node(world, &root, "Places", {0, 0}, {0, 0});
     const float pitch = level.cellSize > 0 ? level.cellSize : frame.pitch;
     const float size = pitch * kCellFill;
     const float below = engine::kCanvasHeight / 2 - kGridCentre.y + size;  // off the bottom edge
@@ -168,8 +169,8 @@ Object& BuildLevel(World& world, Object& panel, const content::Game2Level& level
         const int number = level.numbers[i];
         const Vec2 at = frame.At(i / level.cols, i % level.cols);
         const bool lettered = !level.cells[i].empty();
-        Object& cell = scenes::Node(world, &root, "Cell" + std::to_string(number),
-                                    lettered ? Vec2{at.x, below} : at, {size, size});
+        Object& cell = kit::Node(world, &root, "Cell" + std::to_string(number),
+                                 lettered ? Vec2{at.x, below} : at, {size, size});
         auto& image = cell.AddComponent<engine::Image>();
         image.sprite = "tile";
         image.color = pal::kCard;
@@ -178,8 +179,8 @@ Object& BuildLevel(World& world, Object& panel, const content::Game2Level& level
         outline.distance = kOutlineWidth;
         outline.SetEnabled(false);
         cell.AddComponent<engine::SoundPlayer>();
-        auto& letter = scenes::Node(world, &cell, "Letter", {0, -4}, {size, size})
-                           .AddComponent<engine::Label>();
+        auto& letter =
+            kit::Node(world, &cell, "Letter", {0, -4}, {size, size}).AddComponent<engine::Label>();
         letter.text = level.cells[i];  // letters on cells are drawn as authored
         letter.style = {std::max(kMinLetterHeight, size * 0.6f), true, false};
         letter.color = pal::kInk;
@@ -189,7 +190,7 @@ Object& BuildLevel(World& world, Object& panel, const content::Game2Level& level
         behaviour.clikk = shell::sounds::kTileClick;
         if (!lettered) continue;
         Object& place =
-            scenes::Node(world, &places, "Place" + std::to_string(number), at, {size, size});
+            kit::Node(world, &places, "Place" + std::to_string(number), at, {size, size});
         holder.OgjectTransforms.push_back(&place);
         holder.OgjectToMouve.push_back(&cell);
     }
@@ -199,7 +200,7 @@ Object& BuildLevel(World& world, Object& panel, const content::Game2Level& level
 
 // A never-shown entry at an odd position of the level arrays.
 Object& BuildUnused(World& world, Object& panel, const std::string& name) {
-    Object& o = scenes::Node(world, &panel, name, {0, 0}, {0, 0});
+    Object& o = kit::Node(world, &panel, name, {0, 0}, {0, 0});
     o.SetActive(false);
     return o;
 }
@@ -207,7 +208,7 @@ Object& BuildUnused(World& world, Object& panel, const std::string& name) {
 void BuildLines(World& world, Object& panel, LevelManager2& manager,
                 const content::Game2Content& content, const Frame& frame,
                 const std::map<int, Home>& homes) {
-    Object& lines = scenes::Node(world, &panel, "Lines", kGridCentre, {0, 0});
+    Object& lines = kit::Node(world, &panel, "Lines", kGridCentre, {0, 0});
     std::map<std::string, std::pair<int, int>> pairs;
     for (const auto& level : content.levels)
         for (const auto& [a, b] : content::NeighbourPairs(level))
@@ -217,8 +218,8 @@ void BuildLines(World& world, Object& panel, LevelManager2& manager,
         const Home& hb = homes.at(pair.second);
         const Vec2 a = frame.At(ha.row, ha.col), b = frame.At(hb.row, hb.col);
         const Vec2 along = b - a;
-        Object& line = scenes::Panel(world, &lines, name, (a + b) * 0.5f,
-                                     {along.Length(), kLineWidth}, engine::kWhite, "bar");
+        Object& line = kit::Panel(world, &lines, name, (a + b) * 0.5f, {along.Length(), kLineWidth},
+                                  engine::kWhite, "bar");
         line.rotation = std::atan2(along.y, along.x) * 180 / kPi;
         line.GetComponent<engine::Image>()->raycastTarget = false;
         line.SetActive(false);
@@ -228,16 +229,16 @@ void BuildLines(World& world, Object& panel, LevelManager2& manager,
 
 void BuildCharacters(World& world, Object& panel, LevelManager2& manager, const Frame& frame,
                      const std::map<int, Home>& homes) {
-    Object& characters = scenes::Node(world, &panel, "Characters", kGridCentre, {0, 0});
+    Object& characters = kit::Node(world, &panel, "Characters", kGridCentre, {0, 0});
     for (const auto& [number, home] : homes) {
-        Object& character = scenes::Node(world, &characters, "Character" + std::to_string(number),
-                                         frame.At(home.row, home.col), kCharacterSize);
+        Object& character = kit::Node(world, &characters, "Character" + std::to_string(number),
+                                      frame.At(home.row, home.col), kCharacterSize);
         character.SetTag(TranslateScripte::kTag);
         auto& disc = character.AddComponent<engine::Image>();
         disc.sprite = "circle";
         disc.color = engine::kWhite;
         disc.raycastTarget = false;
-        auto& letter = scenes::Node(world, &character, "Letter", {0, -3}, kCharacterSize)
+        auto& letter = kit::Node(world, &character, "Letter", {0, -3}, kCharacterSize)
                            .AddComponent<engine::Label>();
         letter.text = home.letter;
         letter.style = {kMinLetterHeight, true, false};
@@ -265,7 +266,7 @@ void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& l
 
     // The white card the pictures sit on.
     Object& bj =
-        scenes::Panel(world, &panel, "BJPanel", {0, kPictureRowY}, {1000, 200}, engine::kWhite);
+        kit::Panel(world, &panel, "BJPanel", {0, kPictureRowY}, {1000, 200}, engine::kWhite);
     bj.GetComponent<engine::Image>()->raycastTarget = false;
     bj.AddComponent<engine::Shadow>().offset = {0, 8};
     bj.SetActive(false);
@@ -280,9 +281,9 @@ void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& l
 
     // The grid's backdrop, then the lines, then the cells over them: a line shows in the gap
     // between its two cells.
-    Object& backdrop = scenes::Panel(world, &panel, "GridBackdrop", kGridCentre,
-                                     {frame.cols * frame.pitch + 24, frame.rows * frame.pitch + 24},
-                                     {1, 1, 1, 0.08f});
+    Object& backdrop = kit::Panel(world, &panel, "GridBackdrop", kGridCentre,
+                                  {frame.cols * frame.pitch + 24, frame.rows * frame.pitch + 24},
+                                  {1, 1, 1, 0.08f});
     backdrop.GetComponent<engine::Image>()->raycastTarget = false;
     BuildLines(world, panel, manager, levels, frame, homes);
 
@@ -296,20 +297,20 @@ void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& l
     BuildCharacters(world, panel, manager, frame, homes);
 
     // Top bar: score, level number, back to the menu.
-    scenes::TopBar bar = scenes::BuildTopBar(world, panel, kTopBarY);
+    kit::TopBar bar = kit::BuildTopBar(world, panel, kTopBarY);
     manager.ScoreGeneraleInGame = bar.scoreValue;
     manager.LevelNumberInGame = bar.levelValue;
 
     // Hints: the strip for the hint controls, and the card that shows a hinted word.
-    scenes::HintStrip hints = scenes::BuildHintStrip(world, panel, kHintY, 110);
+    kit::HintStrip hints = kit::BuildHintStrip(world, panel, kHintY, 110);
     manager.AidePanel = hints.strip;
     manager.DisplayerAidePanel = hints.card;
 
-    Object& question = scenes::Panel(world, &panel, "Questionanel", {0, 0}, {860, 640}, pal::kCard);
+    Object& question = kit::Panel(world, &panel, "Questionanel", {0, 0}, {860, 640}, pal::kCard);
     question.SetActive(false);
     manager.Questionanel = &question;
 
-    scenes::BackToMenuButton(world, panel, {halfW - 48 - 70, kTopBarY});
+    shell::BackToMenuButton(world, panel, {halfW - 48 - 70, kTopBarY});
 }
 
 }  // namespace game2

@@ -9,7 +9,7 @@
 #include "game2/game_manager2.h"
 #include "game2/level_manager2.h"
 #include "game2/onmouve2.h"
-#include "scenes/word_paths.h"
+#include "kit/word_paths.h"
 #include "shell/controller.h"
 
 namespace game2 {
@@ -76,13 +76,13 @@ std::vector<std::vector<engine::Vec2>> PlanDrags(engine::World& world) {
         const engine::Rect r = cell->object().WorldRect();
         cells.push_back({r.Center(), {r.w, r.h}, letter});
     }
-    scenes::WordBoard board;
+    kit::WordBoard board;
     for (const CellView& cell : cells) {
         board.centres.push_back(cell.centre);
         board.letters.push_back(cell.letter);
     }
     board.canStep = [&cells](int from, int to) { return Touching(cells, from, to); };
-    return scenes::PlanWordPaths(board, words, kPathsPerWord, [](const std::string& word) {
+    return kit::PlanWordPaths(board, words, kPathsPerWord, [](const std::string& word) {
         engine::Log("game 2 player: no drag spells \"" + word + "\" on the free cells");
     });
 }

@@ -11,7 +11,7 @@
 #include "game3/levels_controller.h"
 #include "game3/onmouve4.h"
 #include "game3/sound_on_animation4.h"
-#include "scenes/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/sounds.h"
 #include "text/utf.h"
@@ -21,7 +21,7 @@ namespace game3 {
 using engine::Object;
 using engine::Vec2;
 using engine::World;
-namespace pal = scenes::palette;
+namespace pal = kit::palette;
 
 namespace {
 
@@ -73,7 +73,7 @@ engine::AnimationClip BurstClip() {
 }
 
 engine::Label& AddLetterLabel(World& world, Object& parent, Vec2 size, float height) {
-    Object& o = scenes::Node(world, &parent, "Letter", {0, 0}, size);
+    Object& o = kit::Node(world, &parent, "Letter", {0, 0}, size);
     auto& label = o.AddComponent<engine::Label>();
     label.style = {height, true, false};
     label.color = pal::kInk;
@@ -88,11 +88,11 @@ void Decorative(Object& o) {
 engine::Button& IconButton(World& world, Object& parent, std::string name, Vec2 at, float size,
                            const char* emoji, engine::Color colour, std::function<void()> onClick) {
     auto& button =
-        scenes::MakeButton(world, &parent, name, at, {size, size}, u"", colour, std::move(onClick));
+        kit::MakeButton(world, &parent, name, at, {size, size}, u"", colour, std::move(onClick));
     button.object().GetComponent<engine::Image>()->sprite = "circle";
-    Decorative(scenes::Panel(world, &button.object(), name + "Icon", {0, 0},
-                             {size * 0.56f, size * 0.56f}, engine::kWhite,
-                             std::string("emoji:") + emoji));
+    Decorative(kit::Panel(world, &button.object(), name + "Icon", {0, 0},
+                          {size * 0.56f, size * 0.56f}, engine::kWhite,
+                          std::string("emoji:") + emoji));
     return button;
 }
 
@@ -109,7 +109,7 @@ std::u16string KalimaOf(const content::Game3Level& level, int index) {
 }
 
 Object& BuildLevel(World& world, Object& panel, const content::Game3Level& level, int index) {
-    Object& root = scenes::Node(world, &panel, "Level" + std::to_string(index), {0, 0}, {0, 0});
+    Object& root = kit::Node(world, &panel, "Level" + std::to_string(index), {0, 0}, {0, 0});
     root.AddComponent<engine::SoundPlayer>();
     auto& data = root.AddComponent<GameManager4>();
     data.ReversedAnswer = level.words;
@@ -126,8 +126,8 @@ Object& BuildLevel(World& world, Object& panel, const content::Game3Level& level
                     std::to_string(words) + " words; rows are built for 3 to 10");
 
     for (int t = 0; t < tiles && t < kTilePositions; ++t) {
-        Object& tile = scenes::Node(world, &root, "Tile" + std::to_string(t), TilePosition(t),
-                                    {kTileSize, kTileSize});
+        Object& tile = kit::Node(world, &root, "Tile" + std::to_string(t), TilePosition(t),
+                                 {kTileSize, kTileSize});
         tile.SetTag("obj");
         auto& image = tile.AddComponent<engine::Image>();
         image.sprite = "tile";
@@ -152,16 +152,15 @@ Object& BuildLevel(World& world, Object& panel, const content::Game3Level& level
 
 // Every ordered pair of positions: a line belongs to one direction of travel.
 void BuildLines(World& world, Object& panel, LevelsController& levels) {
-    Object& holder = scenes::Node(world, &panel, "Lines", {0, 0}, {0, 0});
+    Object& holder = kit::Node(world, &panel, "Lines", {0, 0}, {0, 0});
     const engine::Color colour{pal::kGold.r, pal::kGold.g, pal::kGold.b, 0.9f};
     for (int a = 0; a < kTilePositions; ++a)
         for (int b = 0; b < kTilePositions; ++b) {
             if (a == b) continue;
             const Vec2 from = TilePosition(a), to = TilePosition(b);
             const Vec2 d = to - from;
-            Object& line =
-                scenes::Panel(world, &holder, std::to_string(a) + "-" + std::to_string(b),
-                              (from + to) * 0.5f, {d.Length(), 22}, colour, "bar");
+            Object& line = kit::Panel(world, &holder, std::to_string(a) + "-" + std::to_string(b),
+                                      (from + to) * 0.5f, {d.Length(), 22}, colour, "bar");
             line.rotation = std::atan2(d.y, d.x) * 180 / kPi;
             Decorative(line);
             line.SetActive(false);
@@ -171,19 +170,19 @@ void BuildLines(World& world, Object& panel, LevelsController& levels) {
 
 void BuildTopBar(World& world, Object& panel, LevelsController& levels) {
     const float halfW = engine::kCanvasWidth / 2;
-    Object& score = scenes::Panel(world, &panel, "Score", {-halfW + 48 + 150, kTopBarY}, {300, 140},
-                                  {1, 1, 1, 0.12f}, "button");
+    Object& score = kit::Panel(world, &panel, "Score", {-halfW + 48 + 150, kTopBarY}, {300, 140},
+                               {1, 1, 1, 0.12f}, "button");
     Decorative(score);
-    Decorative(scenes::Panel(world, &score, "ScoreStar", {95, 0}, {76, 76}, pal::kGold, "star"));
-    levels.ScoreGeneraleInGame = &scenes::Text(world, &score, "ScoreValue", {-35, 0}, {190, 100},
-                                               u"0", 64, pal::kText, true);
+    Decorative(kit::Panel(world, &score, "ScoreStar", {95, 0}, {76, 76}, pal::kGold, "star"));
+    levels.ScoreGeneraleInGame =
+        &kit::Text(world, &score, "ScoreValue", {-35, 0}, {190, 100}, u"0", 64, pal::kText, true);
 
-    Object& badge = scenes::Panel(world, &panel, "LevelBadge", {-10, kTopBarY}, {250, 140},
-                                  {1, 1, 1, 0.12f}, "button");
+    Object& badge = kit::Panel(world, &panel, "LevelBadge", {-10, kTopBarY}, {250, 140},
+                               {1, 1, 1, 0.12f}, "button");
     Decorative(badge);
-    scenes::Text(world, &badge, "LevelCaption", {0, -34}, {240, 50}, u"المستوى", 40, pal::kText);
+    kit::Text(world, &badge, "LevelCaption", {0, -34}, {240, 50}, u"المستوى", 40, pal::kText);
     levels.LevelNumberInGame =
-        &scenes::Text(world, &badge, "LevelValue", {0, 26}, {240, 70}, u"0", 64, pal::kGold, true);
+        &kit::Text(world, &badge, "LevelValue", {0, 26}, {240, 70}, u"0", 64, pal::kGold, true);
 
     engine::Ref<LevelsController> ref(&levels);
     IconButton(world, panel, "VieweSettingPanel", {halfW - 48 - 70 - 170, kTopBarY}, 140, "⚙️",
@@ -216,32 +215,32 @@ void BuildGame3Panel(World& world, Object& panel, const content::Game3Content& l
     engine::Ref<LevelsController> controllerRef(&controller);
 
     // Backdrops: the word board and the tile disc.
-    Object& board = scenes::Panel(world, &panel, "WordBoard", {0, kRowTop + 2 * kRowPitch},
-                                  {1000, 640}, {1, 1, 1, 0.08f});
+    Object& board = kit::Panel(world, &panel, "WordBoard", {0, kRowTop + 2 * kRowPitch},
+                               {1000, 640}, {1, 1, 1, 0.08f});
     Decorative(board);
-    Object& disc = scenes::Panel(world, &panel, "TileDisc", kDiscCentre, {800, 800},
-                                 {1, 1, 1, 0.10f}, "circle");
+    Object& disc =
+        kit::Panel(world, &panel, "TileDisc", kDiscCentre, {800, 800}, {1, 1, 1, 0.10f}, "circle");
     Decorative(disc);
     controller.Backgrounds = {&board, &disc};
 
     BuildLines(world, panel, controller);
 
     // The distributor, its tile positions (hidden anchors) and the gathering point.
-    Object& distributor = scenes::Node(world, &panel, "Dmas", {0, 0}, {0, 0});
+    Object& distributor = kit::Node(world, &panel, "Dmas", {0, 0}, {0, 0});
     distributor.AddComponent<engine::SoundPlayer>();
     auto& dmas = distributor.AddComponent<Dmas>();
     dmas.Mchat = kGather;
     dmas.jat = shell::sounds::kDeal;
     for (int j = 0; j < kTilePositions; ++j) {
-        Object& place = scenes::Node(world, &distributor, "Position" + std::to_string(j),
-                                     TilePosition(j), {kTileSize, kTileSize});
+        Object& place = kit::Node(world, &distributor, "Position" + std::to_string(j),
+                                  TilePosition(j), {kTileSize, kTileSize});
         place.AddComponent<TranslateScripte4>().Number = j;
         AddLetterLabel(world, place, {kTileSize, kTileSize}, kLetterHeight);
         place.SetActive(false);
         controller.CharacterAnimator.push_back(&place);
     }
     controller.oldpos.assign(kTilePositions, Vec2{});
-    Object& centre = scenes::Node(world, &distributor, "Senter", kDiscCentre, {0, 0});
+    Object& centre = kit::Node(world, &distributor, "Senter", kDiscCentre, {0, 0});
     dmas.Senter = &centre;
     controller.dmas = &dmas;
 
@@ -252,8 +251,8 @@ void BuildGame3Panel(World& world, Object& panel, const content::Game3Content& l
     // The ten row builders; each lays its slots out right to left.
     for (int k = 0; k < LevelsController::kBuilders; ++k) {
         Object& builder =
-            scenes::Node(world, &panel, "builder" + std::to_string(k), BuilderPosition(k),
-                         {4 * kSlotSize.x + 3 * kSlotSpacing, kSlotSize.y});
+            kit::Node(world, &panel, "builder" + std::to_string(k), BuilderPosition(k),
+                      {4 * kSlotSize.x + 3 * kSlotSpacing, kSlotSize.y});
         auto& layout = builder.AddComponent<engine::LayoutGroup>();
         layout.spacing = kSlotSpacing;
         layout.reverse = true;
@@ -264,15 +263,15 @@ void BuildGame3Panel(World& world, Object& panel, const content::Game3Content& l
     BuildTopBar(world, panel, controller);
 
     // Hints: the strip for the hint controls, the card that shows a hinted word, the hint pack.
-    Object& aide = scenes::Node(world, &panel, "AidePanel", {0, kHintY}, {984, 110});
+    Object& aide = kit::Node(world, &panel, "AidePanel", {0, kHintY}, {984, 110});
     controller.AidePanel = &aide;
-    Object& hint = scenes::Panel(world, &panel, "AideDesplayer", {0, kHintY}, {760, 110},
-                                 pal::kCard, "button");
+    Object& hint =
+        kit::Panel(world, &panel, "AideDesplayer", {0, kHintY}, {760, 110}, pal::kCard, "button");
     Decorative(hint);
-    scenes::Text(world, &hint, "HintText", {0, 0}, {720, 100}, u"", 56, pal::kInk, true);
+    kit::Text(world, &hint, "HintText", {0, 0}, {720, 100}, u"", 56, pal::kInk, true);
     hint.SetActive(false);
     controller.AideDesplayer = &hint;
-    Object& pack = scenes::Node(world, &panel, "AidePack", {0, kHintY}, {984, 110});
+    Object& pack = kit::Node(world, &panel, "AidePack", {0, kHintY}, {984, 110});
     pack.SetActive(false);
     controller.AidePack = &pack;
 
@@ -281,29 +280,28 @@ void BuildGame3Panel(World& world, Object& panel, const content::Game3Content& l
     IconButton(world, panel, "Dmasha", {-400, kButtonsY}, 150, "🔀", pal::kGold, [dmasRef] {
         if (auto* d = dmasRef.get()) d->Dmasha();
     });
-    scenes::MakeButton(
+    kit::MakeButton(
         world, &panel, "ToStage", {400, kButtonsY}, {220, 130}, u"المراحل", pal::kTealLight,
         [controllerRef] {
             if (auto* l = controllerRef.get()) l->ToStage();
         },
         44);
 
-    Object& camera = scenes::Node(world, &panel, "Camera", {0, 0}, {0, 0});
+    Object& camera = kit::Node(world, &panel, "Camera", {0, 0}, {0, 0});
     camera.AddComponent<engine::SoundPlayer>();
     controller.camera = &camera;
 
     // Templates, kept under a hidden holder: the slot cloned per letter and the reveal effect.
-    Object& templates = scenes::Node(world, &panel, "Templates", {0, 0}, {0, 0});
-    Object& slot = scenes::Panel(world, &templates, "HorizontalLayout", {0, 0}, kSlotSize,
-                                 pal::kCard, "panel");
+    Object& templates = kit::Node(world, &panel, "Templates", {0, 0}, {0, 0});
+    Object& slot =
+        kit::Panel(world, &templates, "HorizontalLayout", {0, 0}, kSlotSize, pal::kCard, "panel");
     Decorative(slot);
     slot.AddComponent<engine::LayoutGroup>();
     slot.AddComponent<ObjecttScripte>();
     AddLetterLabel(world, slot, kSlotSize, kSlotLetterHeight);
     slot.AddComponent<SoundOnAnimation4>();
     controller.HorizontalLayout = &slot;
-    Object& effect =
-        scenes::Panel(world, &templates, "Animt", {0, 0}, {120, 120}, pal::kGold, "star");
+    Object& effect = kit::Panel(world, &templates, "Animt", {0, 0}, {120, 120}, pal::kGold, "star");
     Decorative(effect);
     effect.AddComponent<engine::Animator>().states.push_back({BurstClip(), ""});
     controller.Animt = &effect;

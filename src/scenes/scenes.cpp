@@ -7,8 +7,8 @@
 #include "game2/game2_panel.h"
 #include "game3/game3_panel.h"
 #include "game3/levels_controller.h"
+#include "kit/ui_kit.h"
 #include "progression/success_panel.h"
-#include "scenes/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/loading_screen.h"
 #include "shell/menus.h"
@@ -22,7 +22,11 @@ namespace scenes {
 using engine::Object;
 using engine::Vec2;
 using engine::World;
-namespace pal = palette;
+using kit::MakeButton;
+using kit::Node;
+using kit::Panel;
+using kit::Text;
+namespace pal = kit::palette;
 
 namespace {
 constexpr float kW = engine::kCanvasWidth;

@@ -1,13 +1,20 @@
 #include "shell/loading_screen.h"
 
-#include "behaviours/motion.h"
-#include "scenes/ui_kit.h"
+#include <cmath>
+
+#include "kit/ui_kit.h"
 
 namespace shell {
 
 using engine::Object;
 using engine::World;
-namespace pal = scenes::palette;
+namespace pal = kit::palette;
+
+void IconRotate::Update() {
+    // Kept within one turn so a long load does not lose precision.
+    object().rotation =
+        std::fmod(object().rotation + kDegreesPerSecond * world().deltaTime(), 360.f);
+}
 
 SceneLoader& BuildLoadingScreen(World& world) {
     for (auto& root : world.roots())
@@ -21,17 +28,15 @@ SceneLoader& BuildLoadingScreen(World& world) {
     auto& loader = root.AddComponent<SceneLoader>();
 
     Object& screen =
-        scenes::Panel(world, &root, "Screen", {engine::kCanvasWidth / 2, engine::kCanvasHeight / 2},
-                      {engine::kCanvasWidth, engine::kCanvasHeight}, world.backgroundBottom, "bar");
+        kit::Panel(world, &root, "Screen", {engine::kCanvasWidth / 2, engine::kCanvasHeight / 2},
+                   {engine::kCanvasWidth, engine::kCanvasHeight}, world.backgroundBottom, "bar");
     auto& group = screen.AddComponent<engine::CanvasGroup>();
     group.alpha = 0;
-    scenes::Text(world, &screen, "LoadingTitle", {0, -260}, {900, 220}, u"كلمات", 170, pal::kGold,
-                 true, true);
-    Object& star =
-        scenes::Panel(world, &screen, "Spinner", {0, 60}, {200, 200}, pal::kGold, "star");
-    star.AddComponent<behaviours::IconRotate>();
-    scenes::Text(world, &screen, "LoadingText", {0, 260}, {900, 100}, u"جارٍ التحميل", 60,
-                 pal::kText);
+    kit::Text(world, &screen, "LoadingTitle", {0, -260}, {900, 220}, u"كلمات", 170, pal::kGold,
+              true, true);
+    Object& star = kit::Panel(world, &screen, "Spinner", {0, 60}, {200, 200}, pal::kGold, "star");
+    star.AddComponent<IconRotate>();
+    kit::Text(world, &screen, "LoadingText", {0, 260}, {900, 100}, u"جارٍ التحميل", 60, pal::kText);
     screen.SetActive(false);
 
     loader.loadingScreen = &screen;

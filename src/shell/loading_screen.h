@@ -8,6 +8,13 @@
 
 namespace shell {
 
+// The loading screen's star: spins while shown.
+class IconRotate final : public engine::Cloneable<IconRotate, engine::Behaviour> {
+  public:
+    static constexpr float kDegreesPerSecond = -800;
+    void Update() override;
+};
+
 // Builds the screen as a root of the world, hidden; a second call (from the next scene's builder)
 // returns the one that survived instead of making another.
 SceneLoader& BuildLoadingScreen(engine::World& world);

@@ -1,7 +1,9 @@
 #include "shell/menus.h"
 
+#include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/links.h"
 #include "shell/loading_screen.h"
@@ -9,6 +11,21 @@
 #include "text/utf.h"
 
 namespace shell {
+
+engine::Button& BackToMenuButton(engine::World& world, engine::Object& panel,
+                                 engine::Vec2 position) {
+    auto& back = kit::MakeButton(
+        world, &panel, "BackToMenu", position, {140, 140}, u"رجوع", kit::palette::kTealLight,
+        [] {
+            if (auto* c = Controller::Instance.get())
+                c->ReturnToMenu();
+            else
+                engine::Log("back to menu: there is no controller");
+        },
+        40);
+    back.object().GetComponent<engine::Image>()->sprite = "circle";
+    return back;
+}
 
 void Begin::FirstRun() { controller = world().FindObjectOfType<Controller>(); }
 

@@ -3,10 +3,15 @@
 // "All".
 #include "engine/behaviour.h"
 #include "engine/ui.h"
+#include "engine/world.h"
 
 namespace shell {
 
 class Controller;
+
+// The round button in a game panel's corner that goes back to the menu.
+engine::Button& BackToMenuButton(engine::World& world, engine::Object& panel,
+                                 engine::Vec2 position);
 
 // Buttons of the start menu.
 class Begin final : public engine::Cloneable<Begin, engine::Behaviour> {

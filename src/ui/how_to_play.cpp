@@ -4,7 +4,7 @@
 
 #include "behaviours/scene_objects.h"
 #include "engine/log.h"
-#include "scenes/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "text/display_form.h"
 #include "ui/text_fixer.h"
 
@@ -13,7 +13,7 @@ namespace ui {
 using engine::Object;
 using engine::Vec2;
 using engine::World;
-namespace pal = scenes::palette;
+namespace pal = kit::palette;
 
 namespace {
 
@@ -115,20 +115,18 @@ Object& BuildHowToPlayPanel(World& world, Object& parent, int kind) {
         engine::Log("how-to-play panel: no puzzle kind " + std::to_string(kind) +
                     "; the panel has no text");
     World::BuildScope scope(world);
-    Object& panel =
-        scenes::Panel(world, &parent, "HowToPlay" + std::to_string(kind), {0, 0},
-                      {engine::kCanvasWidth, engine::kCanvasHeight}, pal::kShade, "bar");
+    Object& panel = kit::Panel(world, &parent, "HowToPlay" + std::to_string(kind), {0, 0},
+                               {engine::kCanvasWidth, engine::kCanvasHeight}, pal::kShade, "bar");
     panel.SetPosition({engine::kCanvasWidth / 2, engine::kCanvasHeight / 2, 0});
 
-    Object& card = scenes::Panel(world, &panel, "HowToPlayCard", {0, -20}, {920, 1400}, pal::kCard);
+    Object& card = kit::Panel(world, &panel, "HowToPlayCard", {0, -20}, {920, 1400}, pal::kCard);
     card.AddComponent<engine::Shadow>().offset = {0, 14};
-    scenes::Text(world, &card, "HowToPlayTitle", {0, -590}, {820, 120}, u"طريقة اللعب", 84,
-                 pal::kTeal, true, true);
-    scenes::Text(world, &card, "HowToPlayKind", {0, -490}, {820, 80}, KindTitle(kind), 56,
-                 pal::kGoldDark, true);
+    kit::Text(world, &card, "HowToPlayTitle", {0, -590}, {820, 120}, u"طريقة اللعب", 84, pal::kTeal,
+              true, true);
+    kit::Text(world, &card, "HowToPlayKind", {0, -490}, {820, 80}, KindTitle(kind), 56,
+              pal::kGoldDark, true);
 
-    auto& body =
-        scenes::Text(world, &card, "HowToPlayText", {0, 0}, {800, 900}, u"", 50, pal::kInk);
+    auto& body = kit::Text(world, &card, "HowToPlayText", {0, 0}, {800, 900}, u"", 50, pal::kInk);
     body.wrap = true;
     body.align = engine::TextAlign::Right;
     Object& text = body.object();
@@ -141,7 +139,7 @@ Object& BuildHowToPlayPanel(World& world, Object& parent, int kind) {
     text.AddComponent<ReflowExplanation>();
 
     engine::ObjectRef self(&panel);
-    scenes::MakeButton(
+    kit::MakeButton(
         world, &card, "HowToPlayClose", {0, 580}, {440, 150}, u"فهمت", pal::kGold,
         [self] {
             if (auto* p = self.get()) p->SetActive(false);
@@ -154,7 +152,7 @@ Object& BuildHowToPlayPanel(World& world, Object& parent, int kind) {
 engine::Button& AddHowToPlayButton(World& world, Object& parent, Object& panel, Vec2 position) {
     World::BuildScope scope(world);
     engine::ObjectRef target(&panel);
-    return scenes::MakeButton(
+    return kit::MakeButton(
         world, &parent, "HowToPlayButton", position, {140, 140}, u"؟", pal::kGold,
         [target] {
             if (auto* p = target.get()) p->SetActive(true);

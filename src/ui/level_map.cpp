@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
-#include "scenes/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "text/display_form.h"
 #include "text/utf.h"
@@ -13,7 +13,7 @@ namespace ui {
 using engine::Object;
 using engine::Vec2;
 using engine::World;
-namespace pal = scenes::palette;
+namespace pal = kit::palette;
 
 namespace {
 constexpr int kPerRow = 4;
@@ -38,10 +38,9 @@ LevelMap BuildLevelMap(World& world, Object& parent, Vec2 centre, int levels) {
     const int rows = (levels + kPerRow - 1) / kPerRow;
     const Vec2 size{kPerRow * kColumn + 60, rows * kRow + 60};
 
-    map.frame = &scenes::Node(world, &parent, "LevelMap", {0, 0}, size);
+    map.frame = &kit::Node(world, &parent, "LevelMap", {0, 0}, size);
     map.frame->SetPosition({centre.x, centre.y, 0});
-    map.content =
-        &scenes::Panel(world, map.frame, "LevelMapContent", {0, 0}, size, {1, 1, 1, 0.12f});
+    map.content = &kit::Panel(world, map.frame, "LevelMapContent", {0, 0}, size, {1, 1, 1, 0.12f});
     Plain(*map.content);
 
     const int current =
@@ -60,26 +59,24 @@ LevelMap BuildLevelMap(World& world, Object& parent, Vec2 centre, int levels) {
         Vec2 a = at(i), b = at(i + 1);
         Vec2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
         Vec2 extent = a.y == b.y ? Vec2{kColumn - kNode, 12} : Vec2{12, kRow - kNode};
-        Plain(scenes::Panel(world, map.content, "Path" + std::to_string(i), mid, extent, path,
-                            "bar"));
+        Plain(kit::Panel(world, map.content, "Path" + std::to_string(i), mid, extent, path, "bar"));
     }
     for (int i = 0; i < levels; ++i) {
         const int level = map.firstLevel + i;
         engine::Color fill = level < current    ? pal::kTealLight
                              : level == current ? pal::kGold
                                                 : engine::Color::Bytes(250, 246, 236, 90);
-        Object& node = scenes::Panel(world, map.content, "Level" + std::to_string(level), at(i),
-                                     {kNode, kNode}, fill, "circle");
+        Object& node = kit::Panel(world, map.content, "Level" + std::to_string(level), at(i),
+                                  {kNode, kNode}, fill, "circle");
         Plain(node);
-        scenes::Text(world, &node, "Number", {0, 4}, {kNode, kNode},
-                     text::U16(std::to_string(level)), 56,
-                     level == current ? pal::kInk : pal::kText, true);
+        kit::Text(world, &node, "Number", {0, 4}, {kNode, kNode}, text::U16(std::to_string(level)),
+                  56, level == current ? pal::kInk : pal::kText, true);
         map.nodes.push_back(&node);
     }
 
     // The marker: a small star near the top of a node, shown only when zoomed in far.
-    Object& marker = scenes::Node(world, map.frame, "MarkerTemplate", {0, 0}, {0, 0});
-    Plain(scenes::Panel(world, &marker, "Star", {0, -42}, {24, 24}, pal::kGold, "star"));
+    Object& marker = kit::Node(world, map.frame, "MarkerTemplate", {0, 0}, {0, 0});
+    Plain(kit::Panel(world, &marker, "Star", {0, -42}, {24, 24}, pal::kGold, "star"));
     marker.SetActive(false);
 
     auto& zoom = map.content->AddComponent<PanZoom>();

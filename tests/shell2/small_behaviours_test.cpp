@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "shell/controller.h"
+#include "shell/loading_screen.h"
 #include "shell/sounds.h"
 
 namespace {
@@ -364,7 +365,7 @@ TEST_F(SmallBehavioursTest, DeadEnablesItsPlayerAsTheSwitchWasAtItsFirstRun) {
 // ---------------------------------------------------------------- small ones
 
 TEST_F(SmallBehavioursTest, SpinnerTurnsAt800DegreesASecondOnlyWhileShown) {
-    Object& icon = Make<behaviours::IconRotate>("Icon");
+    Object& icon = Make<shell::IconRotate>("Icon");
     world.StepFrames(1);
     const float start = icon.rotation;
     world.StepFrames(9);  // 0.15 s

@@ -9,7 +9,7 @@
 #include "behaviours/decor.h"
 #include "engine/sdl/backend.h"
 #include "engine/world.h"
-#include "scenes/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/settings_panel.h"
 #include "ui/how_to_play.h"
@@ -57,11 +57,11 @@ class Screenshots : public ::testing::TestWithParam<int> {
     // Something of a game screen under the panels.
     Object& GameBehind() {
         Object& root = world.CreateObject("Game");
-        scenes::Text(world, &root, "Level", {540, 200}, {900, 100}, u"المستوى 12", 64,
-                     scenes::palette::kText);
+        kit::Text(world, &root, "Level", {540, 200}, {900, 100}, u"المستوى 12", 64,
+                  kit::palette::kText);
         for (int i = 0; i < 4; ++i)
-            scenes::Panel(world, &root, "Tile", {240.f + 200 * i, 900}, {170, 170},
-                          scenes::palette::kCard, "tile");
+            kit::Panel(world, &root, "Tile", {240.f + 200 * i, 900}, {170, 170},
+                       kit::palette::kCard, "tile");
         return root;
     }
 

@@ -1,10 +1,10 @@
-#include "scenes/word_paths.h"
+#include "kit/word_paths.h"
 
 #include <algorithm>
 
 #include "text/utf.h"
 
-namespace scenes {
+namespace kit {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::vector<std::vector<engine::Vec2>> PlanWordPaths(
     return strokes;
 }
 
-}  // namespace scenes
+}  // namespace kit

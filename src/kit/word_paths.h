@@ -7,7 +7,7 @@
 
 #include "engine/math.h"
 
-namespace scenes {
+namespace kit {
 
 // The cells a finger can go over, read from the live scene by each game's solver.
 struct WordBoard {
@@ -25,4 +25,4 @@ std::vector<std::vector<engine::Vec2>> PlanWordPaths(
     const WordBoard& board, const std::vector<std::u16string>& words, std::size_t pathsPerWord,
     const std::function<void(const std::string& word)>& noPath);
 
-}  // namespace scenes
+}  // namespace kit

@@ -1,5 +1,5 @@
 // The built-in player's shared word planner, on small boards with hand-made moves.
-#include "scenes/word_paths.h"
+#include "kit/word_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ class WordPaths : public ::testing::Test {
     }
     Plans Plan(const std::vector<std::u16string>& words, std::size_t pathsPerWord = 16) {
         missing_.clear();
-        return scenes::PlanWordPaths(board_, words, pathsPerWord,
+        return kit::PlanWordPaths(board_, words, pathsPerWord,
                                      [this](const std::string& word) { missing_.push_back(word); });
     }
     static std::vector<engine::Vec2> Cells(std::vector<int> cells) {
@@ -34,7 +34,7 @@ class WordPaths : public ::testing::Test {
         return out;
     }
 
-    scenes::WordBoard board_;
+    kit::WordBoard board_;
     std::set<std::pair<int, int>> steps_;
     std::vector<std::string> missing_;
 };

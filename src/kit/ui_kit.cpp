@@ -1,10 +1,9 @@
-#include "scenes/ui_kit.h"
+#include "kit/ui_kit.h"
 
 #include "engine/log.h"
-#include "shell/controller.h"
 #include "text/display_form.h"
 
-namespace scenes {
+namespace kit {
 
 engine::Object& Node(engine::World& world, engine::Object* parent, std::string name,
                      engine::Vec2 position, engine::Vec2 size) {
@@ -74,21 +73,6 @@ HintStrip BuildHintStrip(engine::World& world, engine::Object& panel, float y, f
     return hints;
 }
 
-engine::Button& BackToMenuButton(engine::World& world, engine::Object& panel,
-                                 engine::Vec2 position) {
-    auto& back = MakeButton(
-        world, &panel, "BackToMenu", position, {140, 140}, u"رجوع", palette::kTealLight,
-        [] {
-            if (auto* c = shell::Controller::Instance.get())
-                c->ReturnToMenu();
-            else
-                engine::Log("back to menu: there is no controller");
-        },
-        40);
-    back.object().GetComponent<engine::Image>()->sprite = "circle";
-    return back;
-}
-
 void ButtonLook::Update() {
     auto* button = object().GetComponent<engine::Button>();
     auto* image = object().GetComponent<engine::Image>();
@@ -101,4 +85,4 @@ void ButtonLook::Update() {
     image->color = c;
 }
 
-}  // namespace scenes
+}  // namespace kit

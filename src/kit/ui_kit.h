@@ -6,7 +6,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 
-namespace scenes {
+namespace kit {
 
 namespace palette {
 inline constexpr engine::Color kGold = engine::Color::Bytes(244, 183, 64);
@@ -53,10 +53,6 @@ struct HintStrip {
 };
 HintStrip BuildHintStrip(engine::World& world, engine::Object& panel, float y, float cardHeight);
 
-// The round button in a game panel's corner that goes back to the menu.
-engine::Button& BackToMenuButton(engine::World& world, engine::Object& panel,
-                                 engine::Vec2 position);
-
 // Pressed look for buttons: darkens a pressed button, greys a disabled one, every frame.
 class ButtonLook final : public engine::Cloneable<ButtonLook, engine::Behaviour> {
   public:
@@ -64,4 +60,4 @@ class ButtonLook final : public engine::Cloneable<ButtonLook, engine::Behaviour>
     void Update() override;
 };
 
-}  // namespace scenes
+}  // namespace kit
