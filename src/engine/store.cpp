@@ -2,12 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
-#include <set>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -26,6 +33,10 @@ void MemoryStore::SetInt(std::string_view key, int32_t value) {
 }
 
 bool MemoryStore::HasKey(std::string_view key) { return values_.find(key) != values_.end(); }
+
+void MemoryStore::SetInts(std::span<const KeyValue> writes) {
+    for (const KeyValue& write : writes) SetInt(write.key, write.value);
+}
 
 namespace {
 
@@ -82,88 +93,213 @@ std::string ErrorText(sqlite3* db, int rc) {
     return sqlite3_errstr(rc);
 }
 
+// Values live in memory, so reads never touch the disk; writes go to the file on a thread of their
+// own, in the order they were made, so no frame waits for the disk.
 class SqliteStore final : public KeyValueStore {
   public:
-    SqliteStore(fs::path path, DbPtr db, StmtPtr get, StmtPtr set)
-        : path_(std::move(path)), db_(std::move(db)), get_(std::move(get)), set_(std::move(set)) {}
+    // `db` is null when the file could not be opened for writing; the writer keeps trying.
+    SqliteStore(fs::path path, DbPtr db, StmtPtr set,
+                std::map<std::string, int32_t, std::less<>> values, std::string problem)
+        : path_(std::move(path)),
+          db_(std::move(db)),
+          set_(std::move(set)),
+          values_(std::move(values)),
+          problem_(std::move(problem)) {
+        writer_ = std::thread([this] { WriterLoop(); });
+    }
+
+    ~SqliteStore() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        writer_.join();
+        PassOnMessages();
+    }
 
     int32_t GetInt(std::string_view key) override {
-        if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
-        StatementUse use(get_.get());
-        int rc = BindKey(get_.get(), key);
-        if (rc == SQLITE_OK) rc = sqlite3_step(get_.get());
-        if (rc == SQLITE_DONE) return 0;
-        if (rc != SQLITE_ROW) {
-            ReportOnce(key, "could not read '" + std::string(key) + "' (" +
-                                ErrorText(db_.get(), rc) + "); reading 0");
-            return 0;
-        }
-        const int type = sqlite3_column_type(get_.get(), 0);
-        if (type != SQLITE_INTEGER) {
-            ReportOnce(key, "value of '" + std::string(key) + "' is " + TypeName(type) +
-                                ", not an integer; reading 0");
-            return 0;
-        }
-        const int64_t value = sqlite3_column_int64(get_.get(), 0);
-        if (value < std::numeric_limits<int32_t>::min() ||
-            value > std::numeric_limits<int32_t>::max()) {
-            ReportOnce(key, "value of '" + std::string(key) + "' (" + std::to_string(value) +
-                                ") is out of 32-bit range; reading 0");
-            return 0;
-        }
-        return static_cast<int32_t>(value);
+        PassOnMessages();
+        std::lock_guard lock(mutex_);
+        auto it = values_.find(key);
+        return it == values_.end() ? 0 : it->second;
     }
 
     void SetInt(std::string_view key, int32_t value) override {
-        StatementUse use(set_.get());
-        int rc = BindKey(set_.get(), key);
-        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(set_.get(), 2, value);
-        if (rc == SQLITE_OK) rc = sqlite3_step(set_.get());
-        if (rc == SQLITE_DONE) {
-            if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
-            return;
-        }
-        // The value must not vanish from this run just because the disk let us down.
-        Log("progress store " + path_.string() + ": could not save '" + std::string(key) + "' (" +
-            ErrorText(db_.get(), rc) + "); keeping it in memory for this run only");
-        if (auto it = unsaved_.find(key); it != unsaved_.end())
-            it->second = value;
-        else
-            unsaved_.emplace(std::string(key), value);
+        const KeyValue write{key, value};
+        SetInts(std::span(&write, 1));
     }
 
     bool HasKey(std::string_view key) override {
-        if (unsaved_.find(key) != unsaved_.end()) return true;
-        StatementUse use(get_.get());
-        int rc = BindKey(get_.get(), key);
-        if (rc == SQLITE_OK) rc = sqlite3_step(get_.get());
-        if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE)
-            ReportOnce(key, "could not read '" + std::string(key) + "' (" +
-                                ErrorText(db_.get(), rc) + ")");
-        return false;
+        PassOnMessages();
+        std::lock_guard lock(mutex_);
+        return values_.find(key) != values_.end();
+    }
+
+    void SetInts(std::span<const KeyValue> writes) override {
+        PassOnMessages();
+        if (writes.empty()) return;
+        Batch batch;
+        for (const KeyValue& write : writes)
+            batch.emplace_back(std::string(write.key), write.value);
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& [key, value] : batch) values_.insert_or_assign(key, value);
+            pending_.push_back(std::move(batch));
+            ++submitted_;
+        }
+        wake_.notify_all();
+    }
+
+    bool Durable() override {
+        PassOnMessages();
+        std::lock_guard lock(mutex_);
+        return durable_ == submitted_;
+    }
+
+    void Flush() override {
+        std::unique_lock lock(mutex_);
+        const uint64_t target = submitted_;
+        if (attempted_ < target) retryNow_ = true;
+        wake_.notify_all();
+        settled_.wait(lock, [&] { return attempted_ >= target; });
+        lock.unlock();
+        PassOnMessages();
+    }
+
+    std::string Problem() override {
+        PassOnMessages();
+        std::lock_guard lock(mutex_);
+        return problem_;
     }
 
   private:
-    // Callers may read the same bad key every frame; one line per key is enough.
-    void ReportOnce(std::string_view key, const std::string& what) {
-        if (reported_.find(key) != reported_.end()) return;
-        reported_.emplace(key);
-        Log("progress store " + path_.string() + ": " + what);
+    using Batch = std::vector<std::pair<std::string, int32_t>>;
+    static constexpr auto kRetryEvery = std::chrono::seconds(2);
+
+    void WriterLoop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !pending_.empty() || retryNow_; });
+            if (pending_.empty()) {
+                retryNow_ = false;
+                if (stopping_) return;
+                continue;
+            }
+            // Everything waiting goes in one transaction: still all-or-none for each batch, and
+            // still in order.
+            std::vector<Batch> taken(std::make_move_iterator(pending_.begin()),
+                                     std::make_move_iterator(pending_.end()));
+            pending_.clear();
+            const uint64_t last = submitted_;
+            const bool finalTry = stopping_;
+            retryNow_ = false;
+            lock.unlock();
+            std::string failure = Write(taken);
+            lock.lock();
+            attempted_ = std::max(attempted_, last);
+            if (failure.empty()) {
+                durable_ = last;
+                if (!problem_.empty()) {
+                    messages_.push_back("progress store " + path_.string() +
+                                        ": saving works again; everything kept is now stored");
+                    problem_.clear();
+                }
+                settled_.notify_all();
+                continue;
+            }
+            if (failure != problem_)
+                messages_.push_back("progress store " + path_.string() + ": could not save (" +
+                                    failure + "); keeping the progress in memory and retrying");
+            problem_ = std::move(failure);
+            // Put back, ahead of anything newer, for the next try.
+            pending_.insert(pending_.begin(), std::make_move_iterator(taken.begin()),
+                            std::make_move_iterator(taken.end()));
+            settled_.notify_all();
+            if (finalTry) {
+                messages_.push_back("progress store " + path_.string() +
+                                    ": closing with progress that could not be saved");
+                return;
+            }
+            wake_.wait_for(lock, kRetryEvery, [&] { return stopping_ || retryNow_; });
+        }
     }
 
-    fs::path path_;
-    DbPtr db_;  // declared first so the statements are finalized before it closes
-    StmtPtr get_;
+    // Runs on the writer thread only; it alone touches the connection.
+    std::string Write(const std::vector<Batch>& batches) {
+        if (!db_) {
+            std::string why = Reopen();
+            if (!why.empty()) return why;
+        }
+        sqlite3* db = db_.get();
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return ErrorText(db, rc);
+        for (const Batch& batch : batches) {
+            for (const auto& [key, value] : batch) {
+                StatementUse use(set_.get());
+                rc = BindKey(set_.get(), key);
+                if (rc == SQLITE_OK) rc = sqlite3_bind_int64(set_.get(), 2, value);
+                if (rc == SQLITE_OK) rc = sqlite3_step(set_.get());
+                if (rc != SQLITE_DONE) {
+                    std::string why = "'" + key + "': " + ErrorText(db, rc);
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                    return why;
+                }
+            }
+        }
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string why = ErrorText(db, rc);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return why;
+        }
+        return {};
+    }
+
+    std::string Reopen();
+
+    // Log lines from the writer thread are written out on the caller's thread.
+    void PassOnMessages() {
+        std::vector<std::string> lines;
+        {
+            std::lock_guard lock(mutex_);
+            lines.swap(messages_);
+        }
+        for (const auto& line : lines) Log(line);
+    }
+
+    const fs::path path_;
+    DbPtr db_;  // declared first so the statement is finalized before it closes
     StmtPtr set_;
-    std::map<std::string, int32_t, std::less<>> unsaved_;
-    std::set<std::string, std::less<>> reported_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;     // the writer: work, a retry or the end
+    std::condition_variable settled_;  // Flush: the writer has tried what it was waiting for
+    std::map<std::string, int32_t, std::less<>> values_;
+    std::vector<Batch> pending_;
+    uint64_t submitted_ = 0;
+    uint64_t attempted_ = 0;
+    uint64_t durable_ = 0;
+    bool stopping_ = false;
+    bool retryNow_ = false;
+    std::string problem_;
+    std::vector<std::string> messages_;
+    std::thread writer_;
 };
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
 
 enum class Failure { kNone, kDamaged, kUnavailable };
 
+using Values = std::map<std::string, int32_t, std::less<>>;
+
 struct Attempt {
-    std::unique_ptr<SqliteStore> store;
+    DbPtr db;
+    StmtPtr set;
+    Values values;
     Failure failure = Failure::kNone;
     std::string reason;
 };
@@ -277,6 +413,62 @@ Attempt CheckContent(sqlite3* db, bool file_existed, bool& has_kv) {
     return {};
 }
 
+// Every row, once, at open: bad values are reported here and read as 0.
+std::string LoadValues(sqlite3* db, const fs::path& path, Values& values) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &raw, nullptr);
+    StmtPtr stmt(raw);
+    if (rc != SQLITE_OK) return "reading the values: " + ErrorText(db, rc);
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(stmt.get(), 0);
+        std::string key(text ? reinterpret_cast<const char*>(text) : "",
+                        static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 0)));
+        const int type = sqlite3_column_type(stmt.get(), 1);
+        int32_t value = 0;
+        if (type != SQLITE_INTEGER) {
+            Log("progress store " + path.string() + ": value of '" + key + "' is " +
+                TypeName(type) + ", not an integer; reading 0");
+        } else if (const int64_t wide = sqlite3_column_int64(stmt.get(), 1);
+                   wide < std::numeric_limits<int32_t>::min() ||
+                   wide > std::numeric_limits<int32_t>::max()) {
+            Log("progress store " + path.string() + ": value of '" + key + "' (" +
+                std::to_string(wide) + ") is out of 32-bit range; reading 0");
+        } else {
+            value = static_cast<int32_t>(wide);
+        }
+        values.insert_or_assign(std::move(key), value);
+    }
+    if (rc != SQLITE_DONE) return "reading the values: " + ErrorText(db, rc);
+    return {};
+}
+
+// A file we may not write is still read, without touching it or its folder.
+std::optional<Values> ReadOnly(const fs::path& path) {
+    if (!Exists(path)) return Values{};
+    std::string uri = "file:";
+    for (unsigned char c : path.string()) {
+        // Percent-encode all but the plainest characters so the name survives as a URI.
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* raw_db = nullptr;
+    const int rc =
+        sqlite3_open_v2(uri.c_str(), &raw_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    DbPtr db(raw_db);
+    if (rc != SQLITE_OK) return std::nullopt;
+    bool has_kv = false;
+    if (CheckContent(db.get(), true, has_kv).failure != Failure::kNone) return std::nullopt;
+    Values values;
+    if (has_kv && !LoadValues(db.get(), path, values).empty()) return std::nullopt;
+    return values;
+}
+
 // Everything after sqlite3_open_v2: checks first, then the settings and the table.
 Attempt Prepare(const fs::path& path, DbPtr& db, bool file_existed) {
     sqlite3_extended_result_codes(db.get(), 1);
@@ -307,20 +499,17 @@ Attempt Prepare(const fs::path& path, DbPtr& db, bool file_existed) {
                     (has_kv ? "setting up: " : "creating the kv table: ") + reason);
     }
 
+    Attempt attempt;
+    if (std::string why = LoadValues(db.get(), path, attempt.values); !why.empty())
+        return FromError(db.get(), SQLITE_IOERR, file_existed, why);
     sqlite3_stmt* raw = nullptr;
-    rc = sqlite3_prepare_v2(db.get(), "SELECT value FROM kv WHERE key = ?1", -1, &raw, nullptr);
-    StmtPtr get(raw);
-    if (rc != SQLITE_OK) return FromError(db.get(), rc, file_existed, "preparing a read");
     rc = sqlite3_prepare_v2(db.get(),
                             "INSERT INTO kv(key, value) VALUES(?1, ?2) "
                             "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                             -1, &raw, nullptr);
-    StmtPtr set(raw);
+    attempt.set.reset(raw);
     if (rc != SQLITE_OK) return FromError(db.get(), rc, file_existed, "preparing a write");
-
-    Attempt attempt;
-    attempt.store =
-        std::make_unique<SqliteStore>(path, std::move(db), std::move(get), std::move(set));
+    attempt.db = std::move(db);
     return attempt;
 }
 
@@ -340,7 +529,7 @@ Attempt TryOpen(const fs::path& path) {
     }
     Attempt attempt = Prepare(path, db, file_existed);
     // Closing must not checkpoint a WAL into a file we are about to move aside.
-    if (!attempt.store && db)
+    if (!attempt.db && db)
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return attempt;
 }
@@ -356,11 +545,6 @@ std::string Timestamp() {
 
 // A stale WAL or journal left beside a fresh file would be replayed into it, so they go too.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
-
-bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
 
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
     fs::path result = path;
@@ -406,31 +590,62 @@ std::unique_ptr<KeyValueStore> InMemory(const fs::path& path, const std::string&
     return std::make_unique<MemoryStore>();
 }
 
+std::string CreateFolder(const fs::path& path) {
+    if (!path.has_parent_path()) return {};
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return "cannot create folder " + path.parent_path().string() + ": " + ec.message();
+    return {};
+}
+
+// Cannot write now: play from what can be read, and keep trying to write.
+std::unique_ptr<KeyValueStore> Unwritable(const fs::path& path, std::string reason) {
+    std::optional<Values> values = ReadOnly(path);
+    if (values) {
+        Log("progress store " + path.string() + " cannot be written (" + reason +
+            "); playing from the " + std::to_string(values->size()) +
+            " values it holds and retrying");
+    } else {
+        Log("progress store " + path.string() + " cannot be used (" + reason +
+            "); keeping progress in memory and retrying");
+        values.emplace();
+    }
+    return std::make_unique<SqliteStore>(path, nullptr, nullptr, std::move(*values),
+                                         std::move(reason));
+}
+
 }  // namespace
+
+std::string SqliteStore::Reopen() {
+    if (std::string why = CreateFolder(path_); !why.empty()) return why;
+    Attempt attempt = TryOpen(path_);
+    if (!attempt.db) return attempt.reason;
+    db_ = std::move(attempt.db);
+    set_ = std::move(attempt.set);
+    return {};
+}
 
 std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::filesystem::path& path) {
     if (path.empty()) return InMemory(path, "no path given");
-    if (path.has_parent_path()) {
-        std::error_code ec;
-        fs::create_directories(path.parent_path(), ec);
-        if (ec)
-            return InMemory(
-                path, "cannot create folder " + path.parent_path().string() + ": " + ec.message());
-    }
+    if (std::string why = CreateFolder(path); !why.empty()) return Unwritable(path, why);
 
     Attempt first = TryOpen(path);
-    if (first.store) return std::move(first.store);
-    if (first.failure == Failure::kUnavailable) return InMemory(path, first.reason);
+    if (first.db)
+        return std::make_unique<SqliteStore>(path, std::move(first.db), std::move(first.set),
+                                             std::move(first.values), "");
+    if (first.failure == Failure::kUnavailable) return Unwritable(path, first.reason);
 
     std::string why;
     const std::optional<fs::path> moved = MoveAside(path, why);
-    if (!moved) return InMemory(path, "it is damaged (" + first.reason + ") and " + why);
+    if (!moved) return Unwritable(path, "it is damaged (" + first.reason + ") and " + why);
     Log("progress store " + path.string() + " is damaged (" + first.reason + "); moved aside to " +
         moved->string() + "; starting from an empty store");
 
     Attempt fresh = TryOpen(path);
-    if (fresh.store) return std::move(fresh.store);
-    return InMemory(path, "cannot create a fresh store: " + fresh.reason);
+    if (fresh.db)
+        return std::make_unique<SqliteStore>(path, std::move(fresh.db), std::move(fresh.set),
+                                             std::move(fresh.values), "");
+    return Unwritable(path, "cannot create a fresh store: " + fresh.reason);
 }
 
 }  // namespace engine

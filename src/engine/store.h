@@ -4,19 +4,32 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace engine {
+
+struct KeyValue {
+    std::string_view key;
+    int32_t value;
+};
 
 class KeyValueStore {
   public:
     virtual ~KeyValueStore() = default;
     // Missing keys read as 0.
     virtual int32_t GetInt(std::string_view key) = 0;
-    // Durable when the call returns (for the persistent store).
     virtual void SetInt(std::string_view key, int32_t value) = 0;
     virtual bool HasKey(std::string_view key) = 0;
+    // Writes in this order as one unit: after a crash either all of them are stored or none.
+    virtual void SetInts(std::span<const KeyValue> writes) = 0;
+    // True once every write made so far is on disk (at once for a store without one).
+    virtual bool Durable() { return true; }
+    // Returns once every write made so far has been tried at least once.
+    virtual void Flush() {}
+    // Empty while writes reach the disk; otherwise why they do not, for the player to see.
+    virtual std::string Problem() { return {}; }
 };
 
 // For tests and for running without a data folder.
@@ -25,15 +38,19 @@ class MemoryStore final : public KeyValueStore {
     int32_t GetInt(std::string_view key) override;
     void SetInt(std::string_view key, int32_t value) override;
     bool HasKey(std::string_view key) override;
+    void SetInts(std::span<const KeyValue> writes) override;
 
   private:
     std::map<std::string, int32_t, std::less<>> values_;
 };
 
 // Opens (or creates) the SQLite store at `path`, table kv(key TEXT PRIMARY KEY, value INTEGER NOT
-// NULL), WAL journal. A file that is not a usable store is moved aside (renamed with a
-// ".damaged-<timestamp>" suffix) with a log line, and a fresh empty store is created in its place.
-// If even that fails, logs why and returns an in-memory store so play can go on.
+// NULL), WAL journal. Every value is read once here; reads are then served from memory and writes
+// reach the file on a writer thread, in order, each SetInts as one transaction. A file that is not
+// a usable store is moved aside (renamed with a ".damaged-<timestamp>" suffix) with a log line, and
+// a fresh empty store is created in its place. When the file cannot be written (a read-only or
+// missing folder, a full disk), what it holds is still read, Problem() says why, and the writer
+// keeps retrying until it can.
 std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::filesystem::path& path);
 
 }  // namespace engine

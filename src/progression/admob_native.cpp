@@ -1,6 +1,9 @@
 #include "progression/admob_native.h"
 
+#include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ads/ad_manager.h"
 #include "engine/log.h"
@@ -18,6 +21,11 @@ std::u16string Decimal(long long value) {
     return {digits.begin(), digits.end()};
 }
 
+int SaturatingAdd(int value, int step) {
+    return value > std::numeric_limits<int>::max() - step ? std::numeric_limits<int>::max()
+                                                          : value + step;
+}
+
 void DestroyBanner() {
     if (auto* ads = ads::AdManager::instance.get()) ads->DestroyBannerAd();
 }
@@ -31,6 +39,7 @@ void AdmobNative::Created() {
 }
 
 void AdmobNative::Update() {
+    EnableContinueOnceStored();
     auto* button = CloseButton.get();
     if (!button) return;
     if (auto* image = button->object().GetComponent<engine::Image>()) {
@@ -42,7 +51,7 @@ void AdmobNative::Update() {
 }
 
 void AdmobNative::RequestNative() {
-    if (counting_) {
+    if (counting_ || awaitingDisk_) {
         // A second report while counting would advance the progress twice.
         engine::Log("RequestNative: the count-up is already running; ignored");
         return;
@@ -76,17 +85,32 @@ engine::Sequence AdmobNative::Wait2([[maybe_unused]] std::u16string sceneName,
     }
     if (auto* label = LevelNumberInSucces.get()) label->object().localScale = {1, 1, 0};
 
-    auto& store = world().store();
+    // One transaction: a kill between these writes would skip a level of one kind for good.
     Controller::First_Score = Controller::score;
-    store.SetInt(Controller::First_Score_Playerbref_Name, Controller::First_Score);
-    RetireFinishedLevel();
-    Controller::IndexLevelGenerale += 1;
-    store.SetInt(Controller::IndexLevelGenerale_Playerbref_Name, Controller::IndexLevelGenerale);
+    std::optional<engine::KeyValue> kindWrite = RetireFinishedLevel();
+    Controller::IndexLevelGenerale = SaturatingAdd(Controller::IndexLevelGenerale, 1);
+    std::vector<engine::KeyValue> writes;
+    writes.push_back({Controller::First_Score_Playerbref_Name, Controller::First_Score});
+    if (kindWrite) writes.push_back(*kindWrite);
+    writes.push_back(
+        {Controller::IndexLevelGenerale_Playerbref_Name, Controller::IndexLevelGenerale});
+    world().store().SetInts(writes);
     counting_ = false;
+    awaitingDisk_ = true;
+    EnableContinueOnceStored();
+}
+
+void AdmobNative::EnableContinueOnceStored() {
+    if (!awaitingDisk_) return;
+    auto& store = world().store();
+    // A store that cannot be written keeps the progress in memory and says so on the menu;
+    // holding the player here would not save it any sooner.
+    if (!store.Durable() && store.Problem().empty()) return;
+    awaitingDisk_ = false;
     if (auto* button = CloseButton.get()) button->interactable = true;
 }
 
-void AdmobNative::RetireFinishedLevel() {
+std::optional<engine::KeyValue> AdmobNative::RetireFinishedLevel() {
     struct Slot {
         engine::Object* panel;
         int* index;
@@ -113,7 +137,7 @@ void AdmobNative::RetireFinishedLevel() {
             engine::Log("success panel: general level " +
                         std::to_string(Controller::IndexLevelGenerale) +
                         " has no kind in the schedule; no game level retired");
-            return;
+            return std::nullopt;
     }
     if (slot.panel) {
         if (auto* retirer = slot.panel->GetComponent<LevelRetirer>())
@@ -122,12 +146,12 @@ void AdmobNative::RetireFinishedLevel() {
     } else {
         engine::Log("success panel: no panel for game kind " + std::to_string(k));
     }
-    *slot.index += slot.step;
-    world().store().SetInt(*slot.key, *slot.index);
+    *slot.index = SaturatingAdd(*slot.index, slot.step);
+    return engine::KeyValue{*slot.key, *slot.index};
 }
 
 void AdmobNative::NextGame() {
-    if (counting_) {
+    if (counting_ || awaitingDisk_) {
         // Leaving now would let the running count-up retire the level that comes next.
         engine::Log("NextGame: the count-up is still running; ignored");
         return;

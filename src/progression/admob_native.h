@@ -1,11 +1,13 @@
 #pragma once
 // The success panel: counts the score up from the last completion, advances and stores the
 // progress, and leads on to the next general level.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "engine/store.h"
 #include "engine/ui.h"
 
 namespace shell {
@@ -54,12 +56,16 @@ class AdmobNative final : public engine::Cloneable<AdmobNative, engine::Behaviou
   private:
     // Kind (1..3) of general level `index` in the schedule, 0 when there is none.
     int KindAt(int index) const;
-    void RetireFinishedLevel();
+    // Retires the level just finished and advances its kind's index; the write that stores it.
+    std::optional<engine::KeyValue> RetireFinishedLevel();
+    // The continue button becomes usable once the completion is on disk.
+    void EnableContinueOnceStored();
     void Play(const engine::SoundClip& clip);
 
     engine::Ref<engine::SoundPlayer> source;
     engine::Ref<shell::Controller> controller;
     bool counting_ = false;
+    bool awaitingDisk_ = false;
 };
 
 }  // namespace progression

@@ -1,5 +1,9 @@
 #include "shell/controller.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include "ads/ad_manager.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -59,6 +63,7 @@ void Controller::FirstRun() {
     if (Instance.get() != this) return;
     LoadProgress(world().store());
     BuildSchedule();
+    RepairProgress(world().store());
 }
 
 void Controller::LoadProgress(engine::KeyValueStore& store) {
@@ -73,6 +78,71 @@ void Controller::LoadProgress(engine::KeyValueStore& store) {
     GameNumber = 0;
     sound = true;
     vibration = true;
+}
+
+Controller::Progress Controller::ExpectedAfter(int completed) {
+    // Level g is of kind g mod 3 + 1; game 2 uses every other entry of its arrays.
+    const int64_t c = completed;
+    return {completed, static_cast<int>((c + 2) / 3), static_cast<int>(2 * ((c + 1) / 3)),
+            static_cast<int>(c / 3)};
+}
+
+void Controller::RepairProgress(engine::KeyValueStore& store) {
+    const int levels = static_cast<int>(Games.size());
+    std::vector<engine::KeyValue> writes;
+    auto repair = [&](const std::string& key, int& field, int value, const std::string& why) {
+        engine::Log("progress: " + key + " " + std::to_string(field) + " " + why + "; set to " +
+                    std::to_string(value));
+        field = value;
+        writes.push_back({key, value});
+    };
+
+    int general = IndexLevelGenerale;
+    if (general < 0) {
+        repair(IndexLevelGenerale_Playerbref_Name, IndexLevelGenerale, 0, "is negative");
+    } else if (levels > 0 && general > levels) {
+        // Past the end of what can be played: the last level stays playable.
+        repair(IndexLevelGenerale_Playerbref_Name, IndexLevelGenerale, levels - 1,
+               "is past the " + std::to_string(levels) + " levels of the schedule");
+    }
+    general = IndexLevelGenerale;
+
+    const Progress stored{general, IndexLevelInGame1, IndexLevelInGame2, IndexLevelInGame3};
+    const Progress expected = ExpectedAfter(general);
+    if (stored.kind1 != expected.kind1 || stored.kind2 != expected.kind2 ||
+        stored.kind3 != expected.kind3) {
+        // A completion cut short by an older build stored its kind's index but not the general
+        // one: finish it rather than play that level twice.
+        const Progress next =
+            ExpectedAfter(general < std::numeric_limits<int>::max() ? general + 1 : general);
+        if ((levels == 0 || general < levels) && next.general != general &&
+            stored.kind1 == next.kind1 && stored.kind2 == next.kind2 &&
+            stored.kind3 == next.kind3) {
+            repair(IndexLevelGenerale_Playerbref_Name, IndexLevelGenerale, general + 1,
+                   "is one behind its kind's index (a completion cut short)");
+        } else {
+            const std::string why = "does not follow from " + IndexLevelGenerale_Playerbref_Name +
+                                    " " + std::to_string(general);
+            if (stored.kind1 != expected.kind1)
+                repair(IndexLevelInGame1_Playerbref_Name, IndexLevelInGame1, expected.kind1, why);
+            if (stored.kind2 != expected.kind2)
+                repair(IndexLevelInGame2_Playerbref_Name, IndexLevelInGame2, expected.kind2, why);
+            if (stored.kind3 != expected.kind3)
+                repair(IndexLevelInGame3_Playerbref_Name, IndexLevelInGame3, expected.kind3, why);
+        }
+    }
+
+    if (score < 0) repair(Score_Playerbref_Name, score, 0, "is negative");
+    if (First_Score > score) {
+        repair(First_Score_Playerbref_Name, First_Score, score,
+               "is above " + Score_Playerbref_Name + " " + std::to_string(score));
+    } else if (const int lowest = std::max(0, score - kMaxCountUp); First_Score < lowest) {
+        // The count-up shows every value in between; keep it short.
+        repair(First_Score_Playerbref_Name, First_Score, lowest,
+               "is negative or more than " + std::to_string(kMaxCountUp) + " below " +
+                   Score_Playerbref_Name + " " + std::to_string(score));
+    }
+    if (!writes.empty()) store.SetInts(writes);
 }
 
 void Controller::BuildSchedule() {
@@ -143,6 +213,7 @@ void Controller::More() { OpenLink(world().platform(), Links::Current().more); }
 void Controller::Quitt() { world().platform().Quit(); }
 
 void Controller::GainPoint(engine::KeyValueStore& store) {
+    if (score == std::numeric_limits<int>::max()) return;  // saturates
     ++score;
     store.SetInt(Score_Playerbref_Name, score);
 }

@@ -58,6 +58,16 @@ class Controller final : public engine::Cloneable<Controller, engine::Behaviour>
     // Loads the seven keys and builds the schedule (the controller's first run).
     void LoadProgress(engine::KeyValueStore& store);
     void BuildSchedule();
+    // Brings loaded values that cannot be right back to the nearest consistent state, with a log
+    // line each, and stores the result. Needs the schedule.
+    void RepairProgress(engine::KeyValueStore& store);
+    struct Progress {
+        int general, kind1, kind2, kind3;
+    };
+    // The per-kind indexes once `completed` general levels are done.
+    static Progress ExpectedAfter(int completed);
+    // The success panel's count-up runs from FORSA to SCORA at most this far.
+    static constexpr int kMaxCountUp = 1000;
     // Kind (1..3) of general level `index`, or 0 past the end of the schedule.
     int KindAt(int index) const;
 

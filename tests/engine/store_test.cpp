@@ -255,17 +255,33 @@ TEST_F(SqliteStoreTest, ValuesAndKeysSurviveReopening) {
     EXPECT_TRUE(log_.lines().empty()) << log_.lines().front();
 }
 
-TEST_F(SqliteStoreTest, WriteIsInTheFileWhenSetIntReturns) {
+TEST_F(SqliteStoreTest, WriteIsInTheFileOnceDurable) {
     auto store = OpenSqliteStore(db_path());
     RawDb raw(db_path(), SQLITE_OPEN_READONLY);
     EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
 
     store->SetInt("stars", 3);
+    EXPECT_EQ(store->GetInt("stars"), 3);  // at once, before the disk has it
+    store->Flush();
+    EXPECT_TRUE(store->Durable());
     EXPECT_EQ(raw.Value("stars"), "3");
     store->SetInt("stars", kMin);
-    EXPECT_EQ(raw.Value("stars"), std::to_string(kMin));
     store->SetInt("مفتاح", 12);
+    store->Flush();
+    EXPECT_EQ(raw.Value("stars"), std::to_string(kMin));
     EXPECT_EQ(raw.Value("مفتاح"), "12");
+    EXPECT_TRUE(store->Problem().empty());
+}
+
+TEST_F(SqliteStoreTest, LaterWritesOfOneKeyWinInTheFile) {
+    auto store = OpenSqliteStore(db_path());
+    const KeyValue batch[] = {{"a", 1}, {"b", 2}, {"a", 3}};
+    store->SetInts(batch);
+    for (int32_t i = 0; i < 200; ++i) store->SetInt("b", i);
+    store->Flush();
+    RawDb raw(db_path(), SQLITE_OPEN_READONLY);
+    EXPECT_EQ(raw.Value("a"), "3");
+    EXPECT_EQ(raw.Value("b"), "199");
 }
 
 TEST_F(SqliteStoreTest, CreatesMissingFolders) {
@@ -457,16 +473,31 @@ TEST_F(SqliteStoreTest, EachDamagedFileGetsItsOwnCopy) {
 
 // ---- Falling back to memory -------------------------------------------------------------------
 
-TEST_F(SqliteStoreTest, FolderThatCannotBeCreatedFallsBackToMemory) {
+TEST_F(SqliteStoreTest, FolderThatCannotBeCreatedIsRetriedUntilItCanBe) {
     WriteBytes(dir_ / "blocker", "a file where the folder should be");
-    auto store = OpenSqliteStore(dir_ / "blocker" / "progress.db");
+    const fs::path path = dir_ / "blocker" / "progress.db";
+    auto store = OpenSqliteStore(path);
     ASSERT_NE(store, nullptr);
     ASSERT_EQ(log_.lines().size(), 1u);
-    EXPECT_NE(log_.lines()[0].find("keeping progress in memory"), std::string::npos)
-        << log_.lines()[0];
+    EXPECT_NE(log_.lines()[0].find("cannot be written"), std::string::npos) << log_.lines()[0];
+    EXPECT_NE(store->Problem().find("Not a directory"), std::string::npos) << store->Problem();
     store->SetInt("stars", 2);
+    store->Flush();
     EXPECT_EQ(store->GetInt("stars"), 2);
     EXPECT_TRUE(store->HasKey("stars"));
+    EXPECT_FALSE(store->Durable());
+
+    // The obstacle goes away: what was kept in memory reaches the file.
+    fs::remove(dir_ / "blocker");
+    store->SetInt("coins", 5);
+    store->Flush();
+    EXPECT_TRUE(store->Durable());
+    EXPECT_TRUE(store->Problem().empty());
+    EXPECT_TRUE(log_.Contains("saving works again"));
+    store.reset();
+    auto reopened = OpenSqliteStore(path);
+    EXPECT_EQ(reopened->GetInt("stars"), 2);
+    EXPECT_EQ(reopened->GetInt("coins"), 5);
 }
 
 TEST_F(SqliteStoreTest, ReadOnlyFolderFallsBackToMemory) {
@@ -518,16 +549,17 @@ TEST_F(SqliteStoreTest, ValuesThatAreNotInt32ReadZeroWithOneLogLine) {
     }
 
     auto store = OpenSqliteStore(db_path());
+    // Reported once, when the store is opened, one line per bad value.
+    ASSERT_EQ(log_.lines().size(), std::size(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        log_.Clear();
+        EXPECT_TRUE(log_.Contains(std::string("'") + c.key + "'"));
+    }
+    log_.Clear();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
         EXPECT_EQ(store->GetInt(c.key), 0);
-        ASSERT_EQ(log_.lines().size(), 1u);
-        EXPECT_NE(log_.lines()[0].find(std::string("'") + c.key + "'"), std::string::npos)
-            << log_.lines()[0];
-        // Read every frame, reported once.
-        EXPECT_EQ(store->GetInt(c.key), 0);
-        EXPECT_EQ(log_.lines().size(), 1u);
+        EXPECT_TRUE(log_.lines().empty());
         EXPECT_TRUE(store->HasKey(c.key));
         store->SetInt(c.key, -3);
         EXPECT_EQ(store->GetInt(c.key), -3);
@@ -560,18 +592,21 @@ class FileSizeLimit {
     sighandler_t old_handler_ = SIG_ERR;
 };
 
-TEST_F(SqliteStoreTest, FailedWriteIsLoggedAndKeptForThisRun) {
+TEST_F(SqliteStoreTest, FailedWriteIsLoggedKeptAndRetried) {
     auto store = OpenSqliteStore(db_path());
     store->SetInt("saved", 1);
+    store->Flush();
     {
         FileSizeLimit full_disk;
         if (!full_disk.active()) GTEST_SKIP() << "cannot limit file size here";
         store->SetInt("unsaved", 7);
         store->SetInt("saved", 2);
+        store->Flush();
+        EXPECT_FALSE(store->Durable());
+        EXPECT_FALSE(store->Problem().empty());
         full_disk.Lift();
     }
-    EXPECT_TRUE(log_.Contains("could not save 'unsaved'"));
-    EXPECT_TRUE(log_.Contains("could not save 'saved'"));
+    EXPECT_TRUE(log_.Contains("could not save"));
     EXPECT_EQ(store->GetInt("unsaved"), 7);
     EXPECT_TRUE(store->HasKey("unsaved"));
     EXPECT_EQ(store->GetInt("saved"), 2);
@@ -581,8 +616,11 @@ TEST_F(SqliteStoreTest, FailedWriteIsLoggedAndKeptForThisRun) {
     EXPECT_EQ(raw.Value("unsaved"), std::nullopt);
     EXPECT_EQ(raw.Value("saved"), "1");
 
-    // Once the disk has room again, writes go through.
+    // Once the disk has room again, the kept writes and new ones go through.
     store->SetInt("unsaved", 8);
+    store->Flush();
+    EXPECT_TRUE(store->Durable());
+    EXPECT_EQ(raw.Value("saved"), "2");
     EXPECT_EQ(raw.Value("unsaved"), "8");
     EXPECT_EQ(store->GetInt("unsaved"), 8);
 }

@@ -27,20 +27,30 @@
 
 namespace game1_test {
 
-// Keeps every write in order, with a look at the continue button at the time of the write.
+// Keeps every write in order, with a look at the continue button at the time of the write and
+// the number of the transaction it was part of.
 class RecordingStore final : public engine::KeyValueStore {
   public:
     struct Write {
         std::string key;
         int32_t value;
         bool continueUsable;
+        int transaction;
     };
     int32_t GetInt(std::string_view key) override { return memory_.GetInt(key); }
     void SetInt(std::string_view key, int32_t value) override {
-        writes.push_back({std::string(key), value, probe ? probe() : false});
-        memory_.SetInt(key, value);
+        const engine::KeyValue write{key, value};
+        SetInts(std::span(&write, 1));
     }
     bool HasKey(std::string_view key) override { return memory_.HasKey(key); }
+    void SetInts(std::span<const engine::KeyValue> batch) override {
+        ++transactions;
+        for (const auto& write : batch) {
+            writes.push_back(
+                {std::string(write.key), write.value, probe ? probe() : false, transactions});
+            memory_.SetInt(write.key, write.value);
+        }
+    }
 
     std::vector<std::string> Keys() const {
         std::vector<std::string> keys;
@@ -54,7 +64,13 @@ class RecordingStore final : public engine::KeyValueStore {
         return out;
     }
 
+    bool Durable() override { return durable; }
+    std::string Problem() override { return problem; }
+
     std::vector<Write> writes;
+    int transactions = 0;
+    bool durable = true;  // as a disk that has or has not caught up yet
+    std::string problem;
     std::function<bool()> probe;
 
   private:

@@ -258,7 +258,8 @@ TEST_F(Game1Fixture, ASelectionThatIsNoWordLeavesTheListsAlone) {
 
 TEST_F(Game1Fixture, ALevelIndexPastTheContentIsLoggedAndShowsNoLevel) {
     engine::RecordingLog log;
-    Build(DefaultContent(), {{"ARABA1", 99}});
+    Build();
+    Controller::IndexLevelInGame1 = 99;  // more levels done than the content holds
     Play();
     EXPECT_TRUE(game1Panel->activeSelf());
     EXPECT_TRUE(log.Contains("no level 99"));

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     Success, CountUp,
     ::testing::Values(CountCase{"FromTenToFourteen", 10, 14, {u"10", u"11", u"12", u"13", u"14"}},
                       CountCase{"NothingGained", 7, 7, {u"7"}},
-                      CountCase{"StoredValuesDisagree", 9, 5, {}}),
+                      CountCase{"FirstScoreAboveScoreIsBroughtDown", 9, 5, {u"5"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SuccessPanel, APointGainedDuringTheCountUpIsCountedToo) {
@@ -139,6 +139,39 @@ TEST_F(SuccessPanel, TheContinueButtonLooksUsableOnlyOnceTheProgressIsStored) {
     EXPECT_FALSE(ContinueImage().color == success->spriteWhenFalseInteracteble.tint);
 }
 
+TEST_F(SuccessPanel, TheCompletionIsOneTransactionAndContinueWaitsUntilItIsOnDisk) {
+    Build(DefaultContent(), {{"SCORA", 3}});
+    Play();
+    store->durable = false;
+    store->writes.clear();
+    const int before = store->transactions;
+    success->RequestNative();
+    world.StepSeconds(2);
+    ASSERT_EQ(store->writes.size(), 3u);
+    for (auto& w : store->writes) EXPECT_EQ(w.transaction, before + 1) << w.key;
+    EXPECT_FALSE(ContinueUsable());
+    TapContinue();
+    EXPECT_TRUE(SuccessShown());
+    EXPECT_FALSE(game2Panel->activeSelf());
+
+    store->durable = true;
+    world.StepFrames(1);
+    EXPECT_TRUE(ContinueUsable());
+    TapContinue();
+    EXPECT_FALSE(SuccessShown());
+    EXPECT_TRUE(game2Panel->activeSelf());
+}
+
+TEST_F(SuccessPanel, AStoreThatCannotBeWrittenDoesNotHoldThePlayerOnThePanel) {
+    Build(DefaultContent(), {{"SCORA", 3}});
+    Play();
+    store->durable = false;
+    store->problem = "disk full";
+    success->RequestNative();
+    ASSERT_TRUE(WaitForContinue());
+    EXPECT_EQ(Controller::IndexLevelGenerale, 1);
+}
+
 struct KindCase {
     const char* name;
     std::map<std::string, int> stored;
@@ -173,11 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
     Success, RetireByKind,
     ::testing::Values(KindCase{"Game1", {{"SCORA", 5}}, {"FORSA", "ARABA1", "ARABARA"}, {5, 1, 1}},
                       KindCase{"Game2AdvancesByTwo",
-                               {{"ARABARA", 1}, {"ARABA2", 4}},
+                               {{"ARABARA", 4}, {"ARABA1", 2}, {"ARABA2", 2}, {"ARABA4", 1}},
                                {"FORSA", "ARABA2", "ARABARA"},
-                               {0, 6, 2}},
+                               {0, 4, 5}},
                       KindCase{"Game3",
-                               {{"ARABARA", 5}, {"ARABA4", 1}},
+                               {{"ARABARA", 5}, {"ARABA1", 2}, {"ARABA2", 4}, {"ARABA4", 1}},
                                {"FORSA", "ARABA4", "ARABARA"},
                                {0, 2, 6}},
                       KindCase{"PastTheSchedule", {{"ARABARA", 9}}, {"FORSA", "ARABARA"}, {0, 10}}),

@@ -187,7 +187,8 @@ class LevelIndex : public LevelSetup, public ::testing::WithParamInterface<BadIn
 TEST_P(LevelIndex, AnIndexWithNoLevelShowsNothingAndSaysSo) {
     const int index = GetParam().index;
     engine::RecordingLog log;
-    Build(DefaultContent(), {{"ARABARA", kFirstGridLevel}, {"ARABA2", index}});
+    Build();
+    shell::Controller::IndexLevelInGame2 = index;  // an index the content has no level for
     Show();
     world.StepSeconds(1);
     EXPECT_TRUE(log.Contains("game 2: no level at index " + std::to_string(index)));

@@ -38,6 +38,9 @@ class RecordingStore final : public engine::KeyValueStore {
         memory_.SetInt(key, value);
     }
     bool HasKey(std::string_view key) override { return memory_.HasKey(key); }
+    void SetInts(std::span<const engine::KeyValue> batch) override {
+        for (const auto& write : batch) SetInt(write.key, write.value);
+    }
     std::vector<int32_t> ValuesOf(const std::string& key) const {
         std::vector<int32_t> out;
         for (auto& [k, v] : writes)
@@ -119,8 +122,9 @@ class Game3Fixture : public ::testing::Test {
     void BuildAt(std::vector<content::Game3Level> levelList, int index,
                  std::map<std::string, int> stored = {}) {
         stored["ARABARA"] = kFirstGame3General;
-        stored["ARABA4"] = index;
         Build(std::move(levelList), std::move(stored));
+        // Set after loading: the stored index would be brought in line with the general level.
+        shell::Controller::IndexLevelInGame3 = index;
         Play();
     }
 

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <random>
 
 #include "ads/ad_manager.h"
@@ -284,6 +286,7 @@ TEST_F(ShellTest, DamagedProgressFileIsKeptAsideAndTheGameStarts) {
     s.controller->Play();
     EXPECT_TRUE(s.games[0]->activeInHierarchy());
     Controller::GainPoint(world.store());
+    world.store().Flush();
     auto reopened = engine::OpenSqliteStore(dir / "progress.db");
     EXPECT_EQ(reopened->GetInt("SCORA"), 1);
     std::filesystem::remove_all(dir);
@@ -383,6 +386,112 @@ TEST_F(ShellTest, ASecondControllerLeavesTheSwitchesAndProgressAlone) {
     EXPECT_FALSE(Controller::music);
     EXPECT_EQ(Controller::score, 7);
     EXPECT_EQ(Controller::IndexLevelGenerale, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Loaded values that cannot be right
+// ----------------------------------------------------------
+
+using Values = std::map<std::string, int>;
+
+struct RepairCase {
+    const char* name;
+    Values stored;
+    Values repaired;   // every key the controller holds after loading
+    const char* logs;  // part of the log line that names the repair, or "" for none
+    friend void PrintTo(const RepairCase& c, std::ostream* os) { *os << c.name; }
+};
+
+constexpr int kMax = std::numeric_limits<int>::max();
+
+const RepairCase kRepairCases[] = {
+    {"ConsistentIsLeftAlone",
+     {{"ARABARA", 7}, {"ARABA1", 3}, {"ARABA2", 4}, {"ARABA4", 2}, {"SCORA", 40}, {"FORSA", 38}},
+     {{"ARABARA", 7}, {"ARABA1", 3}, {"ARABA2", 4}, {"ARABA4", 2}, {"SCORA", 40}, {"FORSA", 38}},
+     ""},
+    // Killed between the kind's index and the general one: that level was finished.
+    {"CompletionCutShortIsFinished",
+     {{"ARABARA", 10}, {"ARABA1", 4}, {"ARABA2", 8}, {"ARABA4", 3}, {"SCORA", 9}, {"FORSA", 9}},
+     {{"ARABARA", 11}, {"ARABA1", 4}, {"ARABA2", 8}, {"ARABA4", 3}, {"SCORA", 9}, {"FORSA", 9}},
+     "a completion cut short"},
+    {"NegativeGeneralLevel",
+     {{"ARABARA", -1}, {"SCORA", 3}, {"FORSA", 3}},
+     {{"ARABARA", 0}, {"ARABA1", 0}, {"ARABA2", 0}, {"ARABA4", 0}, {"SCORA", 3}, {"FORSA", 3}},
+     "ARABARA -1 is negative"},
+    {"GeneralLevelFarPastTheSchedule",
+     {{"ARABARA", kMax}, {"ARABA1", 4}, {"ARABA2", 8}, {"ARABA4", 3}},
+     {{"ARABARA", 11}, {"ARABA1", 4}, {"ARABA2", 8}, {"ARABA4", 3}, {"SCORA", 0}, {"FORSA", 0}},
+     "past the 12 levels"},
+    {"KindIndexFarAhead",
+     {{"ARABARA", 3}, {"ARABA1", 10000}, {"ARABA2", 2}, {"ARABA4", 1}},
+     {{"ARABARA", 3}, {"ARABA1", 1}, {"ARABA2", 2}, {"ARABA4", 1}, {"SCORA", 0}, {"FORSA", 0}},
+     "ARABA1 10000 does not follow from ARABARA 3"},
+    {"KindIndexNegative",
+     {{"ARABARA", 5}, {"ARABA1", 2}, {"ARABA2", -4}, {"ARABA4", 1}},
+     {{"ARABARA", 5}, {"ARABA1", 2}, {"ARABA2", 4}, {"ARABA4", 1}, {"SCORA", 0}, {"FORSA", 0}},
+     "ARABA2 -4 does not follow"},
+    {"FirstScoreAboveScore",
+     {{"SCORA", 10}, {"FORSA", 50}},
+     {{"ARABARA", 0}, {"ARABA1", 0}, {"ARABA2", 0}, {"ARABA4", 0}, {"SCORA", 10}, {"FORSA", 10}},
+     "FORSA 50 is above SCORA 10"},
+    // Would make the count-up show a million values.
+    {"FirstScoreFarBelowScore",
+     {{"SCORA", 1000000}, {"FORSA", 0}},
+     {{"ARABARA", 0},
+      {"ARABA1", 0},
+      {"ARABA2", 0},
+      {"ARABA4", 0},
+      {"SCORA", 1000000},
+      {"FORSA", 1000000 - Controller::kMaxCountUp}},
+     "FORSA 0 is negative or more than"},
+    {"NegativeScores",
+     {{"SCORA", -5}, {"FORSA", -7}},
+     {{"ARABARA", 0}, {"ARABA1", 0}, {"ARABA2", 0}, {"ARABA4", 0}, {"SCORA", 0}, {"FORSA", 0}},
+     "SCORA -5 is negative"},
+};
+
+class LoadedProgress : public ShellTest, public ::testing::WithParamInterface<RepairCase> {};
+
+TEST_P(LoadedProgress, IsBroughtToTheNearestConsistentStateStoredAndPlayable) {
+    const RepairCase& c = GetParam();
+    for (auto& [key, value] : c.stored) world.store().SetInt(key, value);
+    engine::RecordingLog log;
+    Shell s = BuildShell(world, 12);
+    world.StepFrames(1);
+    const Values held = {{"ARABARA", Controller::IndexLevelGenerale},
+                         {"ARABA1", Controller::IndexLevelInGame1},
+                         {"ARABA2", Controller::IndexLevelInGame2},
+                         {"ARABA4", Controller::IndexLevelInGame3},
+                         {"SCORA", Controller::score},
+                         {"FORSA", Controller::First_Score}};
+    EXPECT_EQ(held, c.repaired);
+    for (auto& [key, value] : c.repaired) EXPECT_EQ(world.store().GetInt(key), value) << key;
+    if (*c.logs) {
+        EXPECT_TRUE(log.Contains(c.logs)) << (log.lines().empty() ? "" : log.lines().front());
+    } else {
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    }
+    s.controller->Play();
+    const int kind = s.controller->KindAt(Controller::IndexLevelGenerale);
+    ASSERT_GE(kind, 1);
+    EXPECT_TRUE(s.games[kind - 1]->activeInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, LoadedProgress, ::testing::ValuesIn(kRepairCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, TheScoreStopsAtItsLargestValue) {
+    world.store().SetInt("SCORA", kMax - 1);
+    world.store().SetInt("FORSA", kMax - 1);
+    BuildShell(world, 3);
+    world.StepFrames(1);
+    Controller::GainPoint(world.store());
+    Controller::GainPoint(world.store());
+    EXPECT_EQ(Controller::score, kMax);
+    EXPECT_EQ(world.store().GetInt("SCORA"), kMax);
 }
 
 }  // namespace
