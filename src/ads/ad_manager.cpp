@@ -1,5 +1,7 @@
 #include "ads/ad_manager.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -30,14 +32,31 @@ void AdManager::FirstRun() {
     ads_ = kRetrySeconds;
 }
 
+void AdManager::BackOff::Failed() {
+    wait = wait <= 0 ? kFirstBackOffSeconds : std::min(kLongestBackOffSeconds, wait * 2);
+    due = wait;
+}
+
+bool AdManager::BackOff::Step(float seconds) {
+    if (due < 0) return false;
+    due -= seconds;
+    if (due > 0) return false;
+    due = -1;
+    return true;
+}
+
 void AdManager::Update() {
     retired_.clear();
+    const float dt = world().realDeltaTime();
+    if (interstitialBackOff_.Step(dt)) RequestInterstitialAd();
+    if (rewardedBackOff_.Step(dt)) RequestAndLoadRewardedAd();
     if (ads_ > 0) {
         ads_ -= world().deltaTime();
     } else {
         ads_ = kRetrySeconds;
-        if (!RewardLoaded) RequestAndLoadRewardedAd();
-        if (!InterstitielLoaded) RequestInterstitialAd();
+        // A kind waiting out its back-off is left to it.
+        if (!RewardLoaded && rewardedBackOff_.due < 0) RequestAndLoadRewardedAd();
+        if (!InterstitielLoaded && interstitialBackOff_.due < 0) RequestInterstitialAd();
     }
     if (RewardClosed && RewardRewarded) {
         RewardClosed = false;
@@ -50,10 +69,12 @@ void AdManager::Update() {
 }
 
 void AdManager::PayRegisteredPanel() {
-    if (auto* panel = pointsManager.get())
+    if (auto* panel = pointsManager.get()) {
+        engine::Log("adverts: an advert asked for coins has paid");
         panel->AddPointsNow();
-    else
+    } else {
         engine::Log("advert paid but no reward-coins panel is registered");
+    }
 }
 
 void AdManager::RequestBannerAd() {
@@ -141,12 +162,15 @@ void AdManager::RequestAndLoadRewardedAd() {
 }
 #undef BEXANI_AD_EVENT
 
-void AdManager::OnInterstitialLoaded() { InterstitielLoaded = true; }
+void AdManager::OnInterstitialLoaded() {
+    InterstitielLoaded = true;
+    interstitialBackOff_.Succeeded();
+}
 
 void AdManager::OnInterstitialFailedToLoad() {
     engine::Log("Inter Failed");
     InterstitielLoaded = false;
-    RequestInterstitialAd();
+    interstitialBackOff_.Failed();
 }
 
 void AdManager::OnInterstitialOpening() { engine::Log("Inter Opened"); }
@@ -161,9 +185,15 @@ void AdManager::OnInterstitialClosed() {
     RequestInterstitialAd();
 }
 
-void AdManager::OnAdLoadedEvent() { RewardLoaded = true; }
+void AdManager::OnAdLoadedEvent() {
+    RewardLoaded = true;
+    rewardedBackOff_.Succeeded();
+}
 
-void AdManager::OnAdFailedToLoadEvent() { RequestAndLoadRewardedAd(); }
+void AdManager::OnAdFailedToLoadEvent() {
+    RewardLoaded = false;
+    rewardedBackOff_.Failed();
+}
 
 void AdManager::OnAdOpeningEvent() {
     RewardRewarded = false;

@@ -31,6 +31,10 @@ class AdManager final : public engine::Cloneable<AdManager, engine::Behaviour> {
     engine::Ref<CoinPayee> pointsManager;  // the reward-coins panel registered last
 
     static constexpr float kRetrySeconds = 60;
+    // A failed load is tried again after a wait that doubles with every failure in a row, from
+    // the first to the longest; a load that succeeds starts it again from the first.
+    static constexpr float kFirstBackOffSeconds = 2;
+    static constexpr float kLongestBackOffSeconds = 60;
     static constexpr const char* kKeyword = "word game";
 
     void Created() override;
@@ -62,6 +66,9 @@ class AdManager final : public engine::Cloneable<AdManager, engine::Behaviour> {
     void OnUserEarnedRewardEvent();
 
     float secondsToRetry() const { return ads_; }
+    // Seconds until a failed load of that kind is tried again; negative when none is due.
+    float interstitialRetryIn() const { return interstitialBackOff_.due; }
+    float rewardedRetryIn() const { return rewardedBackOff_.due; }
     bool hasBanner() const { return adBanner_ != nullptr; }
 
     AdManager() = default;
@@ -75,6 +82,15 @@ class AdManager final : public engine::Cloneable<AdManager, engine::Behaviour> {
     // Replaced adverts live until the next frame: their events may still be on the stack.
     std::vector<std::shared_ptr<void>> retired_;
     float ads_ = 0;
+    struct BackOff {
+        float wait = 0;  // the last wait; 0 after a success
+        float due = -1;  // counts down to the next try; negative when none is due
+        void Failed();
+        void Succeeded() { wait = 0, due = -1; }
+        // Counts down; true on the step it runs out.
+        bool Step(float seconds);
+    };
+    BackOff interstitialBackOff_, rewardedBackOff_;
 };
 
 }  // namespace ads

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ads/ad_manager.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -303,6 +304,22 @@ void SimulatedAdClient::CloseOverlay() {
     }
 }
 
+std::u16string SimulatedAdClient::CountdownText() const {
+    // Only what will happen: an advert shown between levels pays nothing, whatever its kind.
+    const bool pays = AdManager::PlayerNeedHelp;
+    if (showingRewarded_) {
+        const int left =
+            static_cast<int>(std::max(0.f, settings.rewardSeconds - watched_) + 0.999f);
+        const std::string digits = std::to_string(left);
+        const std::u16string seconds(digits.begin(), digits.end());
+        if (left > 0)
+            return text::DisplayForm((pays ? u"المكافأة بعد " : u"ينتهي الإعلان بعد ") + seconds);
+        return text::DisplayForm(pays ? u"حصلت على المكافأة" : u"انتهى الإعلان");
+    }
+    if (showingInterstitial_ && pays) return text::DisplayForm(u"تصلك النقود عند الإغلاق");
+    return {};
+}
+
 void SimulatedAdClient::Update() {
     if (showingRewarded_) {
         watched_ += world().realDeltaTime();
@@ -311,17 +328,8 @@ void SimulatedAdClient::Update() {
             if (!settings.rewardAfterClose && showingRewarded_->OnUserEarnedReward)
                 Post(showingRewarded_->OnUserEarnedReward);
         }
-        if (auto* c = countdown_.get()) {
-            int left = static_cast<int>(std::max(0.f, settings.rewardSeconds - watched_) + 0.999f);
-            std::string digits = std::to_string(left);
-            c->GetComponent<engine::Label>()->SetText(
-                left > 0 ? text::DisplayForm(u"المكافأة بعد " +
-                                             std::u16string(digits.begin(), digits.end()))
-                         : text::DisplayForm(u"حصلت على المكافأة"));
-        }
-    } else if (auto* c = countdown_.get()) {
-        c->GetComponent<engine::Label>()->SetText({});
     }
+    if (auto* c = countdown_.get()) c->GetComponent<engine::Label>()->SetText(CountdownText());
     // Take the due events first: those posted while they run wait for a later step.
     clock_ = world().realTime();
     const double now = clock_;

@@ -56,6 +56,8 @@ class SimulatedAdClient final : public engine::Cloneable<SimulatedAdClient, engi
     void ShowOverlay(std::shared_ptr<InterstitialAd> interstitial,
                      std::shared_ptr<RewardedAd> rewarded);
     void CloseOverlay();
+    // The line under the advert's title: what watching it brings, and nothing it does not.
+    std::u16string CountdownText() const;
     void ShowBannerStrip(bool shown);
 
     // The banner that shows its strip; banners of this client only.

@@ -35,9 +35,35 @@ const std::u16string* FirstWord(const std::vector<std::u16string>& left) {
 void AideDisplayer::FirstRun() {
     source = object().GetComponent<engine::SoundPlayer>();
     controller = world().FindObjectOfType<shell::Controller>();
+    LoadCoins();
+}
+
+void AideDisplayer::LoadCoins() {
+    if (coinsLoaded_) return;
+    coinsLoaded_ = true;
+    engine::KeyValueStore& store = world().store();
+    // Until something changes, what the store holds (or, with no key, nothing) needs no write.
+    coinsStored_ = Coins;
+    if (store.HasKey(kCoinsKey)) {
+        coinsStored_ = store.GetInt(kCoinsKey);
+        Coins = coinsStored_;
+        if (Coins < 0) {
+            engine::Log("coins: the store holds a negative balance (" + std::to_string(Coins) +
+                        "); starting from 0");
+            Coins = 0;
+        }
+    }
+    SaveCoins();
+}
+
+void AideDisplayer::SaveCoins() {
+    if (!coinsLoaded_ || Coins == coinsStored_) return;
+    world().store().SetInt(kCoinsKey, Coins);
+    coinsStored_ = Coins;
 }
 
 void AideDisplayer::Update() {
+    SaveCoins();  // also a balance changed from outside (a test, a tool)
     if (auto* packs = PacksPanel.get()) {
         const bool want = !IsShown(Game3);
         if (packs->activeSelf() != want) packs->SetActive(want);
@@ -72,8 +98,10 @@ void AideDisplayer::InplementAide() {
             break;
     }
     if (!shown) return;
+    LoadCoins();
     Invoke(kHideCall, kHideSeconds, &AideDisplayer::HideIt);
     Coins -= kHintPrice;
+    SaveCoins();
 }
 
 bool AideDisplayer::Write(int kind, const std::u16string& word) {
@@ -179,14 +207,17 @@ void AideDisplayer::HideIt() {
 }
 
 void AideDisplayer::AddCoins(int count) {
+    LoadCoins();  // paid before this was first shown: added to the stored balance, not replaced
     constexpr int kMost = std::numeric_limits<int>::max();
     if (count > 0 && Coins > kMost - count) {
         engine::Log("coins: the balance is at its largest; " + std::to_string(count) +
                     " more not added");
         Coins = kMost;
+        SaveCoins();
         return;
     }
     Coins += count;
+    SaveCoins();
 }
 
 void AideDisplayer::UrlQadrol() {

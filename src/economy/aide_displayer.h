@@ -20,9 +20,11 @@ class AideDisplayer final : public engine::Cloneable<AideDisplayer, engine::Beha
     static constexpr int kHintPrice = 20;
     static constexpr float kHideSeconds = 4;
     static constexpr const char* kHideCall = "HideIt";
+    // The balance in the store; a missing key leaves the authored start balance.
+    static constexpr const char* kCoinsKey = "COINS";
 
     // --- authored ---
-    int Coins = 0;  // the balance; held in memory only, so every start begins at the authored value
+    int Coins = 0;  // the balance: the authored start until the store holds one
     engine::ObjectRef Game1, Game2, Game3;
     engine::SoundClip clip;
     // Where the hint word is written: the label of the hint display of the game on screen
@@ -55,6 +57,10 @@ class AideDisplayer final : public engine::Cloneable<AideDisplayer, engine::Beha
     void RemapReferences(const engine::CloneMap& map) override;
 
   private:
+    // Reads the stored balance once, the first time it is needed.
+    void LoadCoins();
+    // Writes the balance to the store when it differs from what was written last.
+    void SaveCoins();
     bool HintGame1();
     bool HintGame2();
     bool HintGame3();
@@ -63,6 +69,8 @@ class AideDisplayer final : public engine::Cloneable<AideDisplayer, engine::Beha
 
     engine::Ref<engine::SoundPlayer> source;
     engine::Ref<shell::Controller> controller;  // nothing reads it
+    bool coinsLoaded_ = false;
+    int coinsStored_ = 0;
 };
 
 // Authored hint data; nothing reads or writes it.

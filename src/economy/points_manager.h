@@ -15,6 +15,8 @@ class pointsManager final : public engine::Cloneable<pointsManager, ads::CoinPay
   public:
     static constexpr float kLaunchInterval = 0.02f;
     static constexpr float kHideDelay = 2;
+    // The longest a queued payment waits for the coins of the one before to land.
+    static constexpr float kLandingSeconds = 5;
 
     // --- authored ---
     engine::Ref<AideDisplayer> aideDisplayer;
@@ -27,6 +29,7 @@ class pointsManager final : public engine::Cloneable<pointsManager, ads::CoinPay
 
     void Shown() override;
     void Update() override;
+    void Hidden() override;
 
     // The panel's advert button.
     void GetAdsRewardNow();
@@ -36,13 +39,21 @@ class pointsManager final : public engine::Cloneable<pointsManager, ads::CoinPay
 
     // Payments whose coins are still being launched or waited for.
     int paymentsRunning() const { return payments_; }
+    // Payments that wait for the running one's coins to land.
+    int paymentsQueued() const { return queued_; }
 
     void RemapReferences(const engine::CloneMap& map) override;
 
   private:
     engine::Sequence Wait3();
     void RefreshClose();
+    void PayDirectly(int count);
+    bool CoinsInFlight() const;
+    // Takes the coins still in flight out of it and adds them to the balance; how many.
+    int PayStrays();
     int payments_ = 0;
+    int queued_ = 0;
+    int unlaunched_ = 0;  // coins of the running payment not sent off yet
 };
 
 // On each flying coin: flies it in a straight line toward its target.

@@ -1,5 +1,6 @@
 #include "scenes/autoplay.h"
 
+#include "economy/aide_displayer.h"
 #include "engine/ui.h"
 #include "game1/game1_solver.h"
 #include "game2/game2_solver.h"
@@ -75,6 +76,7 @@ std::vector<engine::InputEvent> AutoPlayer::NextFrame(engine::World& world) {
         message_ = "played " + std::to_string(done_) + " levels; now at general level " +
                    std::to_string(Controller::IndexLevelGenerale) + ", score " +
                    std::to_string(Controller::score);
+        if (hints_) message_ += ", hints bought " + std::to_string(hintsBought_);
         return {};
     }
     if (Shown(world, "MenuPanel")) {
@@ -125,10 +127,29 @@ bool AutoPlayer::HandleEconomy(engine::World& world) {
 }
 
 bool AutoPlayer::AskForHint(engine::World& world, Object& panel) {
+    const int level = Controller::IndexLevelGenerale;
+    auto* aide = world.FindObjectOfType<economy::AideDisplayer>();
+    if (hintTapped_) {
+        // The tap was made; the balance tells whether it bought the hint.
+        hintTapped_ = false;
+        if (aide && aide->Coins == coinsBeforeHint_ - economy::AideDisplayer::kHintPrice) {
+            ++hintsBought_;
+            hintedLevel_ = level;
+            return false;
+        }
+        // Short of coins (the offer opened and an advert was asked for) or not sold: try again,
+        // a few times at most.
+        if (++hintTries_ >= 4) {
+            hintedLevel_ = level;
+            return false;
+        }
+        gestures_.Wait(30);
+        return true;
+    }
     Object* hint = panel.Find("HintButton");
     auto* button = hint ? hint->GetComponent<engine::Button>() : nullptr;
-    if (!button || !hint->activeInHierarchy()) {
-        hintedLevel_ = Controller::IndexLevelGenerale;
+    if (!button || !hint->activeInHierarchy() || !aide) {
+        hintedLevel_ = level;
         return false;
     }
     if (!button->interactable) {
@@ -137,13 +158,13 @@ bool AutoPlayer::AskForHint(engine::World& world, Object& panel) {
             gestures_.Wait(10);
             return true;
         }
-        hintedLevel_ = Controller::IndexLevelGenerale;
+        hintedLevel_ = level;
         return false;
     }
+    coinsBeforeHint_ = aide->Coins;
     TapObject(*hint);
     gestures_.Wait(20);
-    // When coins were short the offer opens instead; the hint is asked again after the payment.
-    if (!Shown(world, "PanelBuyCoins")) hintedLevel_ = Controller::IndexLevelGenerale;
+    hintTapped_ = true;
     return true;
 }
 
@@ -152,13 +173,18 @@ bool AutoPlayer::PlayShownLevel(engine::World& world) {
     if (levelInProgress_ != level) {
         levelInProgress_ = level;
         levelStartFrame_ = world.frameCount();
+        hintTries_ = 0;
+        hintTapped_ = false;
     }
-    for (const char* name : {"Game1", "Game2", "Game3"})
-        if (Object* panel = Shown(world, name); panel && hints_ && hintedLevel_ != level)
-            if (AskForHint(world, *panel)) return true;
+    // The hint is asked once the level can be played: during its deal-in there is no word to sell.
+    auto hintFirst = [&](const char* name) {
+        Object* panel = Shown(world, name);
+        return panel && hints_ && hintedLevel_ != level && AskForHint(world, *panel);
+    };
     if (Shown(world, "Game1")) {
         auto swipes = game1::PlanSwipes(world);
         if (swipes.empty()) return false;  // dealing in, or waiting for the success panel
+        if (hintFirst("Game1")) return true;
         for (auto& points : swipes) {
             gestures_.Swipe(points, 20);
             gestures_.Wait(3);
@@ -169,6 +195,7 @@ bool AutoPlayer::PlayShownLevel(engine::World& world) {
     if (Shown(world, "Game3")) {
         auto selections = game3::PlanSelections(world);
         if (selections.empty()) return false;  // tiles moving, a reveal running, or done
+        if (hintFirst("Game3")) return true;
         // One word at a time: each reveal must end before the next selection counts.
         gestures_.Swipe(selections.front(), 20);
         gestures_.Wait(10);
@@ -177,6 +204,7 @@ bool AutoPlayer::PlayShownLevel(engine::World& world) {
     if (Shown(world, "Game2")) {
         auto drags = game2::PlanDrags(world);
         if (drags.empty()) return false;  // dealing in, characters flying, or done
+        if (hintFirst("Game2")) return true;
         // One word at a time: its characters must land before the next drag.
         gestures_.Swipe(drags.front(), 20);
         gestures_.Wait(10);

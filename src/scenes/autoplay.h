@@ -19,6 +19,8 @@ class AutoPlayer {
     bool failed() const { return failed_; }
     const std::string& message() const { return message_; }
     int levelsDone() const { return done_; }
+    // Hints whose price left the balance.
+    int hintsBought() const { return hintsBought_; }
 
   private:
     void Fail(std::string why);
@@ -44,6 +46,10 @@ class AutoPlayer {
     int overlayFrames_ = 0;
     int rewardPanelFrames_ = 0;
     bool advertAsked_ = false;
+    bool hintTapped_ = false;
+    int hintTries_ = 0;
+    int coinsBeforeHint_ = 0;
+    int hintsBought_ = 0;
 };
 
 }  // namespace scenes

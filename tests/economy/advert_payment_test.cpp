@@ -1,6 +1,8 @@
 // When adverts pay: the rewarded advert's reward and close in either order, adverts not asked for
 // coins, the flag that survives an advert closed early, the retry timer, failures and the reward
 // panel's advert request.
+#include <functional>
+
 #include "economy_fixture.h"
 
 namespace economy_test {
@@ -144,22 +146,56 @@ TEST_F(PaymentTest, TheRetryTimerRequestsOnlyWhatIsNotLoaded) {
     }
 }
 
-TEST_F(PaymentTest, FailuresRequestANewAdvertAtOnce) {
-    engine::RecordingLog log;
-    std::size_t interstitials = fake.interstitials.size();
-    fake.interstitials.back()->OnAdFailedToLoad();
-    EXPECT_TRUE(log.Contains("Inter Failed"));
-    EXPECT_EQ(fake.interstitials.size(), interstitials + 1);
-    EXPECT_TRUE(fake.interstitials[interstitials - 1]->destroyed);
+// A failed load is not asked for again at once: the wait doubles with each failure in a row up
+// to a minute, and a load that succeeds starts it again from two seconds.
+TEST_F(PaymentTest, FailedLoadsAreTriedAgainAfterAGrowingWait) {
+    struct Kind {
+        const char* name;
+        std::function<std::size_t()> created;
+        std::function<void()> fail, load;
+    } kinds[] = {
+        {"interstitial", [&] { return fake.interstitials.size(); },
+         [&] { fake.interstitials.back()->OnAdFailedToLoad(); }, [&] { fake.LoadInterstitial(); }},
+        {"rewarded", [&] { return fake.rewardeds.size(); },
+         [&] { fake.rewardeds.back()->OnAdFailedToLoad(); }, [&] { fake.LoadRewarded(); }},
+    };
+    // Steps until a new advert of the kind is created; the seconds that took.
+    auto secondsToNextRequest = [&](const Kind& kind) {
+        const std::size_t before = kind.created();
+        const double start = world.time();
+        for (int i = 0; i < 60 * 70 && kind.created() == before; ++i) world.StepFrames(1);
+        EXPECT_EQ(kind.created(), before + 1) << "no new request";
+        return world.time() - start;
+    };
+    const float waits[] = {2, 4, 8, 16, 32, 60, 60};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        engine::RecordingLog log;
+        for (float wait : waits) {
+            SCOPED_TRACE(wait);
+            const std::size_t before = kind.created();
+            kind.fail();
+            EXPECT_EQ(kind.created(), before);  // not at once
+            EXPECT_NEAR(secondsToNextRequest(kind), wait, 2.0 / 60);
+        }
+        kind.load();
+        kind.fail();
+        EXPECT_NEAR(secondsToNextRequest(kind), 2, 2.0 / 60);
+        kind.load();
+        if (std::string(kind.name) == "interstitial") {
+            int failed = 0;
+            for (const auto& line : log.lines()) failed += line == "Inter Failed";
+            EXPECT_EQ(failed, 8);  // each failure keeps its line
+        }
+    }
+}
 
+TEST_F(PaymentTest, AFailedShowIsReplacedAtOnceAndKeepsTheAskForCoins) {
     std::size_t rewardeds = fake.rewardeds.size();
-    Rewarded().OnAdFailedToLoad();
-    EXPECT_EQ(fake.rewardeds.size(), rewardeds + 1);
-
     fake.LoadRewarded();
     AskForCoins();
     Rewarded().OnAdFailedToShow();
-    EXPECT_EQ(fake.rewardeds.size(), rewardeds + 2);
+    EXPECT_EQ(fake.rewardeds.size(), rewardeds + 1);
     EXPECT_FALSE(manager->RewardLoaded);
     EXPECT_TRUE(AdManager::PlayerNeedHelp);  // kept for the next advert that ends
     world.StepFrames(2);

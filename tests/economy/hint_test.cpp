@@ -267,5 +267,39 @@ TEST_F(HintTest, TheStoreLinksOpenHttpsPagesOnly) {
     EXPECT_TRUE(log.Contains("not https"));
 }
 
+// The balance a start begins with: the stored one, or the authored start when there is none; a
+// damaged (negative) one starts from 0 with a log line and is mended in the store.
+struct StartCase {
+    const char* name;
+    bool hasKey;
+    int stored;
+    int coins;
+    const char* logged;
+};
+
+class StartingBalanceTest : public EconomyScene, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartingBalanceTest, ComesFromTheStore) {
+    const StartCase& c = GetParam();
+    engine::RecordingLog log;
+    std::map<std::string, int> stored;
+    if (c.hasKey) stored[AideDisplayer::kCoinsKey] = c.stored;
+    Build(1, stored);
+    Play();
+    EXPECT_EQ(aide->Coins, c.coins);
+    if (c.logged) {
+        EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_EQ(world.store().GetInt(AideDisplayer::kCoinsKey), c.coins);
+    }
+    EXPECT_EQ(world.store().HasKey(AideDisplayer::kCoinsKey), c.hasKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, StartingBalanceTest,
+                         ::testing::Values(StartCase{"NoKey", false, 0, economy::kStartCoins, {}},
+                                           StartCase{"Kept", true, 35, 35, {}},
+                                           StartCase{"SpentToNothing", true, 0, 0, {}},
+                                           StartCase{"Negative", true, -7, 0, "negative balance"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace economy_test

@@ -193,26 +193,54 @@ TEST_F(CoinsTest, TheCatcherSwitchesItsAnimationOffAndIgnoresOtherTags) {
     EXPECT_EQ(aide->Coins, 0);
 }
 
-TEST_F(CoinsTest, PayingTwiceStartsEveryCoinAfreshAndHidesAfterTheFirstRun) {
+// Payments close together share the same flying coins: each pays in full, whether its coins fly
+// or the panel is closed before they land.
+struct TogetherCase {
+    const char* name;
+    int payments;
+    float secondsApart;
+    float hideAfter;  // < 0: the panel hides by itself
+    int flights;      // coins that reach the counter; < 0: not checked
+};
+
+class PaymentsTogetherTest : public CoinsTest,
+                             public ::testing::WithParamInterface<TogetherCase> {};
+
+TEST_P(PaymentsTogetherTest, EachPaysInFull) {
+    const TogetherCase& c = GetParam();
     Build(3);
     world.StepFrames(1);
-    Coin(2).SetPosition({10, 10, 0});
-    points->AddPointsNow();
-    EXPECT_EQ(Coin(2).position(), Flight(2).oldpos->position());
-    double firstLastLaunch = -1;
-    world.StepFrames(1);
-    Coin(0).SetPosition({10, 10, 0});
-    points->AddPointsNow();
-    EXPECT_EQ(Coin(0).position(), Flight(0).oldpos->position());
-    EXPECT_EQ(points->paymentsRunning(), 2);
-    for (int frame = 0; frame < 60 && firstLastLaunch < 0; ++frame) {
-        world.StepFrames(1);
-        if (Flight(2).go) firstLastLaunch = world.time();
+    for (int i = 0; i < c.payments; ++i) {
+        points->AddPointsNow();
+        if (c.secondsApart > 0) world.StepSeconds(c.secondsApart);
     }
-    ASSERT_GE(firstLastLaunch, 0);
-    ExpectHiddenAt(StepUntilPanelHides(), firstLastLaunch);
-    EXPECT_EQ(points->paymentsRunning(), 0);  // the second run stopped with the panel
+    EXPECT_EQ(points->paymentsQueued(), c.payments - 1);
+    if (c.hideAfter >= 0) {
+        world.StepSeconds(c.hideAfter);
+        panel->SetActive(false);
+        world.StepFrames(1);
+    } else {
+        StepUntilPanelHides();
+    }
+    EXPECT_EQ(aide->Coins, 3 * c.payments);
+    if (c.flights >= 0) {
+        EXPECT_EQ(Played("coin"), c.flights);
+    }
+    EXPECT_EQ(points->paymentsRunning(), 0);
+    EXPECT_EQ(points->paymentsQueued(), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Coin(i).activeInHierarchy()) << i;
+    world.StepSeconds(3);  // nothing more arrives later
+    EXPECT_EQ(aide->Coins, 3 * c.payments);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Payments, PaymentsTogetherTest,
+    ::testing::Values(TogetherCase{"TwoInOneFrame", 2, 0, -1, 6},
+                      TogetherCase{"TheSecondMidLaunch", 2, 0.03f, -1, 6},
+                      TogetherCase{"Three", 3, 0.02f, -1, 9},
+                      TogetherCase{"HiddenDuringTheFirstFlight", 2, 0, 0.1f, -1},
+                      TogetherCase{"HiddenDuringTheSecondFlight", 2, 0, 1.2f, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CoinsTest, ACoinWithNoTargetOrANegativeSpeedStays) {
     Build(2);

@@ -1,13 +1,19 @@
 // The shipped simulated advertising client under the ad manager and the economy: load latency and
 // fill, full-screen overlays with their close control, the reward earned only by watching to the
 // end, the reward and close events in either order, and failures to show.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "ads/simulated_client.h"
 #include "economy_fixture.h"
+#include "engine/store.h"
 
 namespace economy_test {
 namespace {
 
 using ads::AdManager;
+using economy::AideDisplayer;
 
 class SimulatedAdvertTest : public EconomyScene {
   protected:
@@ -44,13 +50,16 @@ TEST_F(SimulatedAdvertTest, AdvertsLoadAfterTheirLatency) {
     EXPECT_TRUE(sim->bannerShown());
 }
 
-TEST_F(SimulatedAdvertTest, WithNoFillEveryLoadFailsAndIsAskedForAgain) {
+TEST_F(SimulatedAdvertTest, WithNoFillEveryLoadFailsAndIsAskedForAgainLessAndLessOften) {
     BuildOn("fill=0,latency=0.25");
     engine::RecordingLog log;
     Play();
+    world.StepSeconds(40);
+    // Failures 0.25 s after each request, the requests 2, 4, 8 and 16 s apart.
     int failures = 0;
     for (const auto& line : log.lines()) failures += line == "Inter Failed";
-    EXPECT_GE(failures, 4);  // one every 0.25 s for 1.5 s
+    EXPECT_GE(failures, 4);
+    EXPECT_LE(failures, 5);
     EXPECT_FALSE(manager->RewardLoaded);
     EXPECT_FALSE(HintButton(1).GetComponent<engine::Button>()->interactable);
     OpenRewardPanelAndWatch();
@@ -177,6 +186,68 @@ TEST_F(SimulatedAdvertTest, FromTooFewCoinsToAHintByWatchingAnAdvert) {
     Tap(HintButton(1));
     EXPECT_TRUE(Levels1().DisplayerAidePanel->activeSelf());
     EXPECT_EQ(aide->Coins, 5);
+}
+
+// Coins watched for are on disk as soon as they land: a restart (a new store opened on the same
+// file) starts from that balance, and a hint bought after it is kept too.
+TEST_F(SimulatedAdvertTest, CoinsEarnedByWatchingOutliveARestart) {
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("coins-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "progress.db";
+    world.SetStore(engine::OpenSqliteStore(file));
+    BuildOn("latency=0.1,reward=1");
+    Play();
+    EXPECT_EQ(aide->Coins, economy::kStartCoins);  // no key yet: the authored start
+    OpenRewardPanelAndWatch();
+    world.StepSeconds(1.2f);
+    Tap(Close());
+    world.StepSeconds(3);
+    const int earned = economy::kStartCoins + economy::kCoinsPerAdvert;
+    ASSERT_EQ(aide->Coins, earned);
+    EXPECT_EQ(engine::OpenSqliteStore(file)->GetInt(AideDisplayer::kCoinsKey), earned);
+    Tap(HintButton(1));
+    ASSERT_EQ(aide->Coins, earned - AideDisplayer::kHintPrice);
+    EXPECT_EQ(engine::OpenSqliteStore(file)->GetInt(AideDisplayer::kCoinsKey),
+              earned - AideDisplayer::kHintPrice);
+    world.SetStore(std::make_unique<engine::MemoryStore>());
+    std::filesystem::remove_all(folder);
+}
+
+// The line under the advert says only what watching it brings: the advert shown on the way back
+// to the menu pays nothing and never says it did; one asked for coins says so and pays.
+TEST_F(SimulatedAdvertTest, TheAdvertSaysARewardOnlyWhenItPaysOne) {
+    struct Case {
+        const char* name;
+        bool askForCoins;
+    } cases[] = {{"back to the menu", false}, {"asked for coins", true}};
+    BuildOn("latency=0.1,reward=1");
+    const std::u16string reward = text::DisplayForm(u"المكافأة");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play();
+        aide->Coins = 0;
+        if (c.askForCoins)
+            OpenRewardPanelAndWatch();
+        else
+            controller->ReturnToMenu();
+        ASSERT_TRUE(sim->overlayShown());
+        auto* line = world.FindByName("AdvertCountdown")->GetComponent<engine::Label>();
+        bool saidReward = false;
+        for (int frame = 0; frame < 90; ++frame) {
+            world.StepFrames(1);
+            saidReward |= line->text.find(reward) != std::u16string::npos;
+        }
+        EXPECT_FALSE(line->text.empty());
+        EXPECT_EQ(saidReward, c.askForCoins);
+        Tap(Close());
+        world.StepSeconds(3);
+        EXPECT_EQ(aide->Coins, c.askForCoins ? economy::kCoinsPerAdvert : 0);
+        controller->ReturnToMenu();  // back where the next case starts; its advert is not loaded
+        if (sim->overlayShown()) Tap(Close());
+        world.StepSeconds(1);
+    }
 }
 
 }  // namespace

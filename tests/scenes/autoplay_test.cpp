@@ -10,6 +10,8 @@
 #include "content/game2_content.h"
 #include "content/game3_content.h"
 #include "content_dir.h"
+#include "economy/aide_displayer.h"
+#include "economy/economy_scene.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "scenes/game_state.h"
@@ -23,6 +25,7 @@ const std::filesystem::path kContent = BEXANI_CONTENT_DIR;
 struct Outcome {
     std::string message;
     bool failed = false;
+    int hintsBought = 0;
     engine::MemoryStore* store = nullptr;
 };
 
@@ -61,6 +64,7 @@ class WholeGameTest : public ::testing::Test {
             world.Step(1.f / 60.f, player.NextFrame(world));
         run.failed = !player.finished() || player.failed();
         run.message = player.message();
+        run.hintsBought = player.hintsBought();
         return run;
     }
 
@@ -98,6 +102,15 @@ TEST_F(WholeGameTest, HintsInEveryLevelAreBoughtAndEarnedFromAdverts) {
     ASSERT_FALSE(run.failed) << run.message;
     EXPECT_EQ(run.store->GetInt("ARABARA"), 6);
     EXPECT_TRUE(log.Contains("aa = "));
+    EXPECT_EQ(run.hintsBought, 6);
+    int paid = 0;
+    for (const auto& line : log.lines())
+        paid += line == "adverts: an advert asked for coins has paid";
+    EXPECT_GE(paid, 1);
+    // The kept balance is the start, plus every payment, less every hint.
+    EXPECT_EQ(run.store->GetInt(economy::AideDisplayer::kCoinsKey),
+              economy::kStartCoins + paid * economy::kCoinsPerAdvert -
+                  run.hintsBought * economy::AideDisplayer::kHintPrice);
 }
 
 TEST_F(WholeGameTest, WithNoAdvertFilledTheLevelsStillFinish) {
