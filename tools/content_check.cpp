@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,10 @@ void Usage(std::ostream& out) {
     out << "usage: content_check [FILES...]\n"
            "Checks game content files (game1*.json, game2*.json, game3*.json); with no files, "
            "checks "
-        << BEXANI_CONTENT_DIR << "/game1.json, game2.json and game3.json.\n";
+        << BEXANI_CONTENT_DIR
+        << "/game1.json, game2.json and game3.json.\n"
+           "Word building levels are checked against the word list in the words/ folder next to "
+           "them, or the game's own.\n";
 }
 
 }  // namespace
@@ -65,6 +69,25 @@ int main(int argc, char** argv) {
 
     std::size_t problemCount = 0;
     std::size_t levelCount = 0;
+    // The word list next to the files (a content folder's words/), else the game's own.
+    auto wordsFor = [](const std::filesystem::path& file) {
+        auto folder = file.parent_path() / "words";
+        if (!std::filesystem::is_directory(folder))
+            folder = std::filesystem::path(BEXANI_CONTENT_DIR) / "words";
+        return folder;
+    };
+    std::map<std::filesystem::path, content::Loaded<content::WordList>> wordLists;
+    auto wordsOf = [&](const std::filesystem::path& file) -> const content::WordList* {
+        const auto folder = wordsFor(file);
+        auto found = wordLists.find(folder);
+        if (found == wordLists.end()) {
+            found = wordLists.emplace(folder, content::LoadWordList(folder)).first;
+            for (const auto& problem : found->second.problems)
+                std::cout << content::Describe(problem) << "\n";
+            problemCount += found->second.problems.size();
+        }
+        return found->second.ok() ? &*found->second.content : nullptr;
+    };
     for (const auto& file : files) {
         auto report = [&](const auto& loaded) {
             for (const auto& problem : loaded.problems)
@@ -74,7 +97,7 @@ int main(int argc, char** argv) {
         };
         if (GameOf(file) == Game::kGame1) report(content::LoadGame1(file));
         if (GameOf(file) == Game::kGame2) report(content::LoadGame2(file));
-        if (GameOf(file) == Game::kGame3) report(content::LoadGame3(file));
+        if (GameOf(file) == Game::kGame3) report(content::LoadGame3(file, wordsOf(file)));
     }
     if (problemCount > 0) {
         std::cerr << problemCount << (problemCount == 1 ? " problem" : " problems") << "\n";

@@ -99,7 +99,14 @@ bool Game::Open(const Options& options, int* exitCode) {
     };
     take(content::LoadGame1(options.contentDir / "game1.json"), content_->game1);
     take(content::LoadGame2(options.contentDir / "game2.json"), content_->game2);
-    take(content::LoadGame3(options.contentDir / "game3.json"), content_->game3);
+    // Without a clean word list the common-word rule cannot be checked; the list's own problems
+    // already stop the game.
+    auto words = content::LoadWordList(options.contentDir / "words");
+    const bool wordsOk = words.ok();
+    take(std::move(words), content_->words);
+    take(
+        content::LoadGame3(options.contentDir / "game3.json", wordsOk ? &content_->words : nullptr),
+        content_->game3);
     if (!contentOk) {
         std::fprintf(stderr, "bexani: the level content has problems; not starting\n");
         return fail(1);

@@ -78,7 +78,8 @@ std::optional<Game3Level> ReadLevel(const json& value, ProblemList& problems) {
     return level;
 }
 
-std::optional<Game3Content> ReadContent(const json& root, ProblemList& problems) {
+std::optional<Game3Content> ReadContent(const json& root, ProblemList& problems,
+                                        const WordList* words) {
     StrictObject object(root, "", problems);
     if (!object.valid()) return std::nullopt;
     const json* levels = object.Array("levels", Presence::kRequired);
@@ -90,7 +91,7 @@ std::optional<Game3Content> ReadContent(const json& root, ProblemList& problems)
     content.levels = ReadLevels(
         *levels, problems, [&](const json& entry, ProblemList& p) { return ReadLevel(entry, p); },
         [&](const Game3Level& level, int index) {
-            for (auto& problem : CheckGame3Level(level, problems.file(), index))
+            for (auto& problem : CheckGame3Level(level, problems.file(), index, words))
                 problems.Add(std::move(problem.reason));
         });
     return content;
@@ -102,8 +103,16 @@ bool SpelledFrom(const std::vector<std::u16string>& letters, std::u16string_view
     return !FirstShortfall(letters, word).has_value();
 }
 
+std::vector<std::u16string> MissingCommonWords(const Game3Level& level, const WordList& words) {
+    std::vector<std::u16string> missing;
+    for (auto& word : BuildableWords(words, level.letters))
+        if (std::find(level.words.begin(), level.words.end(), word) == level.words.end())
+            missing.push_back(std::move(word));
+    return missing;
+}
+
 std::vector<Problem> CheckGame3Level(const Game3Level& level, const std::string& file,
-                                     int levelIndex) {
+                                     int levelIndex, const WordList* words) {
     ProblemList problems(file);
     problems.SetLevel(levelIndex, level.id);
     if (level.id.empty()) problems.Add("id is empty");
@@ -161,16 +170,38 @@ std::vector<Problem> CheckGame3Level(const Game3Level& level, const std::string&
         const auto earlier = std::find(level.words.begin(), level.words.begin() + w, word);
         if (earlier != level.words.begin() + w)
             problems.Add(name + "repeats word " + std::to_string(earlier - level.words.begin()));
+        if (words && words->Blocked(word)) problems.Add(name + "is blocklisted");
+    }
+    if (words) {
+        const auto missing = MissingCommonWords(level, *words);
+        if (!missing.empty()) {
+            std::string list;
+            for (const auto& word : missing)
+                list += (list.empty() ? "" : ", ") + Quote(word) + " (rank " +
+                        std::to_string(words->RankOf(word)) + ")";
+            const std::size_t total = level.words.size() + missing.size();
+            problems.Add("the tiles build common words the level leaves out: " + list +
+                         (total > static_cast<std::size_t>(kGame3MaxWords)
+                              ? "; with them it would have " + std::to_string(total) +
+                                    " words, so change the tiles"
+                              : ""));
+        }
     }
     return problems.Take();
 }
 
-Loaded<Game3Content> ParseGame3(std::string_view json, std::string fileNameForMessages) {
-    return ParseWith<Game3Content>(json, std::move(fileNameForMessages), ReadContent);
+Loaded<Game3Content> ParseGame3(std::string_view json, std::string fileNameForMessages,
+                                const WordList* words) {
+    return ParseWith<Game3Content>(json, std::move(fileNameForMessages),
+                                   [words](const nlohmann::json& root, ProblemList& problems) {
+                                       return ReadContent(root, problems, words);
+                                   });
 }
 
-Loaded<Game3Content> LoadGame3(const std::filesystem::path& file) {
-    return LoadWith<Game3Content>(file, ParseGame3);
+Loaded<Game3Content> LoadGame3(const std::filesystem::path& file, const WordList* words) {
+    return LoadWith<Game3Content>(file, [words](std::string_view bytes, std::string name) {
+        return ParseGame3(bytes, std::move(name), words);
+    });
 }
 
 }  // namespace content

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/content_common.h"
+#include "content/word_list.h"
 
 namespace content {
 
@@ -31,13 +32,20 @@ inline constexpr int kGame3MaxWords = 10;
 // A tap alone selects one letter; a word is at least a drag across two tiles.
 inline constexpr int kGame3MinWordLength = 2;
 
-// Read, parse and check. Never throws; content is set only when there is no problem.
-Loaded<Game3Content> LoadGame3(const std::filesystem::path& file);
-Loaded<Game3Content> ParseGame3(std::string_view json, std::string fileNameForMessages);
+// Read, parse and check. Never throws; content is set only when there is no problem. With a word
+// list, every level must also offer each common word its tiles build (see CheckGame3Level).
+Loaded<Game3Content> LoadGame3(const std::filesystem::path& file, const WordList* words = nullptr);
+Loaded<Game3Content> ParseGame3(std::string_view json, std::string fileNameForMessages,
+                                const WordList* words = nullptr);
 
-// The rules a parsed level must meet to be playable.
+// The rules a parsed level must meet to be playable. With a word list, also: the level offers
+// every listed word of rank 1 to kCommonWordRank its tiles can build (a player who builds a
+// common word must never hear it is none), and no blocklisted word.
 std::vector<Problem> CheckGame3Level(const Game3Level& level, const std::string& file,
-                                     int levelIndex);
+                                     int levelIndex, const WordList* words = nullptr);
+
+// The common words the tiles build that the level leaves out, most frequent first.
+std::vector<std::u16string> MissingCommonWords(const Game3Level& level, const WordList& words);
 
 // Whether the word can be built by selecting tiles, each tile at most once: every letter of the
 // word (a code point) needs a tile of its own holding exactly that letter. Tiles holding anything

@@ -13,6 +13,8 @@ struct GameContent {
     content::Game1Content game1;
     content::Game2Content game2;
     content::Game3Content game3;
+    // The word list, blocklist, themes and pictures the levels are checked against.
+    content::WordList words;
     // Number of general levels in the schedule.
     // Kinds rotate 1, 2, 3, so the schedule ends where the shortest kind runs out of levels.
     int generalLevels() const {

@@ -399,18 +399,19 @@ TEST_F(ShippedGame3, MixesThreeAndFourTilesAndNeverRepeats) {
     ASSERT_TRUE(loaded_.ok()) << AllDescribed(loaded_.problems);
     std::set<std::size_t> tileCounts;
     std::map<std::multiset<std::u16string>, std::string> letterSets;
-    std::map<std::u16string, std::string> seenIn;
+    // Short common words come back wherever the tiles build them; the longest word, the one the
+    // level is about, does not.
+    std::map<std::u16string, std::string> longestIn;
     for (const auto& level : loaded_.content->levels) {
         tileCounts.insert(level.letters.size());
         // The same tiles twice would be the same puzzle twice.
         auto [set, freshSet] = letterSets.emplace(
             std::multiset<std::u16string>(level.letters.begin(), level.letters.end()), level.id);
         EXPECT_TRUE(freshSet) << level.id << " has the letters of " << set->second;
-        for (const auto& word : level.words) {
-            auto [it, fresh] = seenIn.emplace(word, level.id);
-            EXPECT_TRUE(fresh) << text::Utf16ToUtf8(word) << " is in " << it->second << " and "
-                               << level.id;
-        }
+        ASSERT_FALSE(level.words.empty()) << level.id;
+        auto [it, fresh] = longestIn.emplace(level.words[0], level.id);
+        EXPECT_TRUE(fresh) << text::Utf16ToUtf8(level.words[0]) << " leads " << it->second
+                           << " and " << level.id;
     }
     EXPECT_EQ(tileCounts, (std::set<std::size_t>{3, 4}));
 }

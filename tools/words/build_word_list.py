@@ -5,8 +5,9 @@
     python3 tools/words/build_word_list.py --sources build/word-sources [--out content/words]
 
 A word is kept when all of these hold:
-  - it is in the subtitle frequency list (its rank there is kept), or it is a one-word Arabic
-    emoji name (kept without a rank);
+  - it is in the subtitle frequency list (its rank there is kept), or only its form with the
+    article is (it takes that form's rank), or it is a one-word Arabic emoji name (kept without a
+    rank);
   - it has 2 to 7 letters, all plain Arabic letters (diacritics and tatweel are stripped first);
   - hunspell's Arabic dictionary accepts it (a weak test on its own: it takes many misspellings
     and random strings, so it is never the only one);
@@ -188,13 +189,25 @@ def main():
     reviewed = read_reviewed(args.out)
 
     candidates = {w: r for w, r in ranks.items() if is_plain(w)}
+    # Subtitles say "the sky" more than "sky": a noun the list only holds with the article takes
+    # the rank of that form, so it counts as common too (it still has to pass every filter).
+    borrowed = {}
+    for word, rank in ranks.items():
+        bare = word[2:]
+        if word.startswith("ال") and is_plain(bare) and bare not in ranks:
+            if bare not in borrowed or rank < borrowed[bare]:
+                borrowed[bare] = rank
+    candidates.update(borrowed)
     for name in list(emoji_names) + sorted(reviewed):
         if is_plain(name) and name not in candidates:
             candidates[name] = None
     accepted = hunspell_accepts(sorted(candidates))
-    known = set(ranks) | set(thesaurus) | set(emoji_names)
-    # Blocklisted words (dialect دي, names) make poor stems: ديك is no clitic form of دي.
-    stems = {w: r for w, r in ranks.items() if w not in blocked}
+    known = set(ranks) | set(borrowed) | set(thesaurus) | set(emoji_names)
+    # Names, dialect and interjections make poor stems (ديك is no clitic form of دي); other
+    # blocked words stay stems, so the forms of a blocked word (قتلته, بسببك) go with it.
+    poor_stems = {"name", "dialect", "interjection"}
+    stems = {w: r for w, r in list(ranks.items()) + list(borrowed.items())
+             if blocked.get(w) not in poor_stems}
 
     rejected = []
     kept = []
