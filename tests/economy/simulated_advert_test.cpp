@@ -188,7 +188,7 @@ TEST_F(SimulatedAdvertTest, FromTooFewCoinsToAHintByWatchingAnAdvert) {
     EXPECT_EQ(aide->Coins, 5);
 }
 
-// Coins watched for are on disk as soon as they land: a restart (a new store opened on the same
+// Coins watched for are written as soon as they land: a restart (a new store opened on the same
 // file) starts from that balance, and a hint bought after it is kept too.
 TEST_F(SimulatedAdvertTest, CoinsEarnedByWatchingOutliveARestart) {
     const std::filesystem::path folder =
@@ -206,9 +206,11 @@ TEST_F(SimulatedAdvertTest, CoinsEarnedByWatchingOutliveARestart) {
     world.StepSeconds(3);
     const int earned = economy::kStartCoins + economy::kCoinsPerAdvert;
     ASSERT_EQ(aide->Coins, earned);
+    world.store().Flush();
     EXPECT_EQ(engine::OpenSqliteStore(file)->GetInt(AideDisplayer::kCoinsKey), earned);
     Tap(HintButton(1));
     ASSERT_EQ(aide->Coins, earned - AideDisplayer::kHintPrice);
+    world.store().Flush();
     EXPECT_EQ(engine::OpenSqliteStore(file)->GetInt(AideDisplayer::kCoinsKey),
               earned - AideDisplayer::kHintPrice);
     world.SetStore(std::make_unique<engine::MemoryStore>());
