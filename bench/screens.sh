@@ -17,10 +17,10 @@ shot() {  # shot NAME ARGS...
         >/dev/null 2>&1 || true
 }
 shot menu --frames 60
-for frames in 150 300 420 600 900 1200 1500 1800 2400 3000; do
+for frames in 150 420 900 1800; do
     shot "autoplay-$frames" --autoplay 6 --frames "$frames"
 done
-BEXANI_SCREENSHOTS="$out/panels" "$build/tests_ui" --gtest_filter='Sizes/Screenshots.*' >/dev/null
+BEXANI_SCREENSHOTS="$out/panels" "$build/tests/tests_ui" --gtest_filter='Sizes/Screenshots.*' >/dev/null
 find "$out" -name '*.png' | sort | while read -r f; do
     printf '%s %s\n' "$(sha1sum <"$f" | cut -c1-12)" "${f#"$out"/}"
 done

@@ -290,6 +290,64 @@ TEST_F(BackendTest, RaisedSpritesCastASoftShadowBelow) {
     EXPECT_TRUE(Near(image.at(350, 150), kWhitePixel, 2));  // nothing above
 }
 
+// A sprite that stays at one size is drawn from a picture made for that size, with its shadow;
+// it must look as it did when drawn piece by piece on its first frames, tinted and faded alike.
+TEST_F(BackendTest, SettledRoundedSpritesLookAsDrawnPieceByPiece) {
+    struct Case {
+        const char* sprite;
+        Rect rect;
+        Color tint;
+    };
+    const Case cases[] = {
+        {"tile", {200.3f, 200.6f, 170, 170}, kWhite},
+        {"tile", {100, 900, 90, 130}, Color::Bytes(255, 214, 102)},
+        {"button", {150, 500, 600, 160}, Color::Bytes(60, 170, 150)},
+        {"button", {150, 700, 600, 160}, Color::Bytes(60, 170, 150, 200)},  // fading
+        {"panel", {80, 1200, 500, 300}, Color::Bytes(255, 255, 255, 90)},
+        {"btnn", {700, 1200, 200, 200}, kWhite},
+    };
+    Start(1080, 1920);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        auto draw = [&](Canvas& canvas) { canvas.DrawSprite(c.sprite, c.rect, c.tint, 0); };
+        const Color ground = Color::Bytes(30, 60, 90);
+        Image first = Frame(ground, draw);
+        Image settled;
+        for (int i = 0; i < 3; ++i) settled = Frame(ground, draw);
+        // Over the sprite and its shadow the pictures agree but for the smoothing of the edges:
+        // a picture a pixel or two out of place, or a shadow lost, shows here.
+        const int x0 = static_cast<int>(c.rect.x) - 10,
+                  x1 = static_cast<int>(c.rect.x + c.rect.w) + 10;
+        const int y0 = static_cast<int>(c.rect.y) - 10,
+                  y1 = static_cast<int>(c.rect.y + c.rect.h) + 20;
+        double sum = 0;
+        int inside = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Pixel a = first.at(x, y), b = settled.at(x, y);
+                sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+                // Well inside the body, away from the rounded corners, they are the same.
+                const float dx = std::min(x - c.rect.x, c.rect.x + c.rect.w - x);
+                const float dy = std::min(y - c.rect.y, c.rect.y + c.rect.h - y);
+                if (dx > 4 && dy > 4 && std::min(dx, dy) > 0.2f * std::min(c.rect.w, c.rect.h)) {
+                    ++inside;
+                    EXPECT_TRUE(Near(a, b, 6)) << x << "," << y << " " << a << " vs " << b;
+                    if (!Near(a, b, 6)) return;
+                }
+            }
+        EXPECT_GT(inside, 100);
+        EXPECT_LT(sum / (3.0 * (x1 - x0) * (y1 - y0)), 1.5);
+        // And the body is really there, in the tint.
+        Pixel middle = settled.at(static_cast<int>(c.rect.x + c.rect.w / 2),
+                                  static_cast<int>(c.rect.y + c.rect.h / 2));
+        EXPECT_TRUE(Near(middle,
+                         first.at(static_cast<int>(c.rect.x + c.rect.w / 2),
+                                  static_cast<int>(c.rect.y + c.rect.h / 2)),
+                         2))
+            << middle;
+    }
+}
+
 TEST_F(BackendTest, SlotIsDarkerAlongItsTopInside) {
     Start(1080, 1920);
     Image image = Frame(kWhite, [](Canvas& canvas) {
@@ -564,19 +622,29 @@ TEST_F(BackendTest, MissingFontsDrawNoTextButKeepRunning) {
     EXPECT_FLOAT_EQ(backend_->measurer().Width(kHello, FontStyle{40}), 5 * 20);
 }
 
-TEST_F(BackendTest, TextCacheStaysBounded) {
+TEST_F(BackendTest, TextCacheStaysBoundedByBytes) {
     if (!fs::exists(kFonts / "NotoSansArabic-Regular.ttf")) GTEST_SKIP() << "no Noto Sans Arabic";
     Start(540, 960);
     auto* canvas = dynamic_cast<SdlCanvas*>(&backend_->canvas());
     ASSERT_TRUE(canvas);
     backend_->BeginFrame();
+    // Many short lines all fit; long large ones push the oldest out before memory grows.
     for (int i = 0; i < 700; ++i) {
         std::u16string digits;
         for (char c : std::to_string(i)) digits += static_cast<char16_t>(c);
         canvas->DrawText(digits, FontStyle{40}, kWhite, {0, 0, 500, 50}, TextAlign::Left, 0);
     }
+    EXPECT_EQ(canvas->cachedTextLines(), 700u);
+    for (int i = 0; i < 300; ++i) {
+        std::u16string line;
+        for (int k = 0; k < 12; ++k)
+            for (char c : std::to_string(i * 1000 + k)) line += static_cast<char16_t>(c);
+        canvas->DrawText(line, FontStyle{200}, kWhite, {0, 0, 500, 50}, TextAlign::Left, 0);
+    }
     backend_->EndFrame();
-    EXPECT_EQ(canvas->cachedTextLines(), 512u);
+    EXPECT_LE(canvas->cachedTextBytes(), SdlCanvas::kTextCacheBytes);
+    EXPECT_GT(canvas->cachedTextBytes(), SdlCanvas::kTextCacheBytes / 2);
+    EXPECT_LT(canvas->cachedTextLines(), 700u);
 }
 
 // Colour is applied when drawing, so a fading label reuses one texture.
@@ -598,20 +666,33 @@ TEST_F(BackendTest, FadingTextKeepsOneTexture) {
     EXPECT_GT(red, 50);
 }
 
-TEST(TextureCacheTest, DropsTheLeastRecentlyUsed) {
-    TextureCache cache(2);
-    cache.Insert("a", {nullptr, 1, 1});
-    cache.Insert("b", {nullptr, 2, 2});
+TEST(TextureCacheTest, DropsTheLeastRecentlyUsedOncePastItsBytes) {
+    const TextureCache::Entry small{nullptr, 8, 8};  // 256 bytes of pixels
+    const size_t each = TextureCache::BytesOf("a", small);
+    TextureCache cache(2 * each);
+    cache.Insert("a", small);
+    cache.Insert("b", small);
     ASSERT_TRUE(cache.Find("a"));  // now "b" is the oldest
-    cache.Insert("c", {nullptr, 3, 3});
+    cache.Insert("c", small);
     EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.bytes(), 2 * each);
     EXPECT_TRUE(cache.Find("a"));
     EXPECT_FALSE(cache.Find("b"));
     ASSERT_TRUE(cache.Find("c"));
-    EXPECT_EQ(cache.Find("c")->width, 3);
-    cache.Insert("c", {nullptr, 4, 4});  // replacing keeps one entry
+    cache.Insert("c", {nullptr, 4, 4});  // replacing keeps one entry and counts the new size
     EXPECT_EQ(cache.size(), 2u);
     EXPECT_EQ(cache.Find("c")->width, 4);
+    EXPECT_EQ(cache.bytes(), each + TextureCache::BytesOf("c", {nullptr, 4, 4}));
+
+    // One large picture pushes out as many small ones as it needs; alone it stays, over budget.
+    cache.Insert("big", {nullptr, 64, 64});
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_TRUE(cache.Find("big"));
+    cache.Insert("d", small);
+    EXPECT_FALSE(cache.Find("big"));
+    EXPECT_EQ(cache.bytes(), each);
+    cache.Clear();
+    EXPECT_EQ(cache.bytes(), 0u);
 }
 
 // --- screen mapping and windows ------------------------------------------------------------

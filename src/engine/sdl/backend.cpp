@@ -129,7 +129,9 @@ bool SdlBackend::Start(std::string* error) {
     OpenSensor();
 
     if (options_.headless) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        // ARGB8888: the format SDL's software renderer has fast blitters for (RGBA32 falls into
+        // its generic per-pixel blit for everything tinted or blended).
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface_)
             return fail(std::string("cannot make an offscreen surface: ") + SDL_GetError());
         renderer_ = SDL_CreateSoftwareRenderer(surface_);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/sdl/sprite_art.h"
@@ -69,6 +70,8 @@ SdlCanvas::~SdlCanvas() { ForgetTextures(); }
 void SdlCanvas::ForgetTextures() {
     lines_.Clear();
     emoji_.Clear();
+    sprites_.Clear();
+    spriteSightings_.clear();
     for (auto& [name, texture] : textures_)
         if (texture) SDL_DestroyTexture(texture);
     textures_.clear();
@@ -80,15 +83,25 @@ Rect SdlCanvas::ToPixels(Rect r) const {
     return {corner.x, corner.y, r.w * box_.scale, r.h * box_.scale};
 }
 
+SDL_Texture* SdlCanvas::MakeTexture(const Pixmap& art) {
+    // Kept in the frame's own format, so drawing them takes SDL's fast blitters.
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, art.width, art.height);
+    if (!texture) return nullptr;
+    std::vector<uint8_t> argb(art.rgba.size());
+    SDL_ConvertPixels(art.width, art.height, SDL_PIXELFORMAT_RGBA32, art.rgba.data(), art.width * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), art.width * 4);
+    SDL_UpdateTexture(texture, nullptr, argb.data(), art.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
 SDL_Texture* SdlCanvas::Texture(const std::string& name) {
     if (auto found = textures_.find(name); found != textures_.end()) return found->second;
     Pixmap art = ArtFor(name);
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_STATIC, art.width, art.height);
+    SDL_Texture* texture = MakeTexture(art);
     if (texture) {
-        SDL_UpdateTexture(texture, nullptr, art.rgba.data(), art.width * 4);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         if (art.width == kSliceSize && art.height == kSliceSize) {
             const uint8_t* c = art.at(kSliceCorner, kSliceCorner);
             sliceCentres_[texture] = Color::Bytes(c[0], c[1], c[2], c[3]);
@@ -211,6 +224,7 @@ void SdlCanvas::DrawSprite(std::string_view sprite, Rect rect, Color tint, float
         NineSlice(Texture("slice:shadow"), s, 4 * spread, {1, 1, 1, tint.a * alpha}, rotation,
                   pivot);
     };
+    if (rotation == 0 && SizedSprite(sprite, px, tint)) return;
     if (sprite == "panel") {
         NineSlice(Texture("slice:plain"), px, side * 0.06f, tint, rotation, pivot);
     } else if (sprite == "tile") {
@@ -222,16 +236,96 @@ void SdlCanvas::DrawSprite(std::string_view sprite, Rect rect, Color tint, float
     } else if (sprite == "btnn") {
         NineSlice(Texture("slice:slot"), px, side * 0.18f, tint, rotation, pivot);
     } else if (sprite == "circle" || sprite == "ring" || sprite == "star" || sprite == "coin" ||
-               sprite == "on" || sprite == "off" || sprite == "bar") {
-        std::string name(sprite == "bar" ? "solid" : sprite);
-        if (SDL_Texture* texture = Texture(name))
+               sprite == "on" || sprite == "off") {
+        if (SDL_Texture* texture = Texture(std::string(sprite)))
             Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation);
     } else {
-        if (unknown_.insert(std::string(sprite)).second)
+        if (sprite != "bar" && unknown_.insert(std::string(sprite)).second)
             Log("render: no sprite named \"" + std::string(sprite) + "\"; drawing a plain rect");
-        if (SDL_Texture* texture = Texture("solid"))
-            Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation);
+        PlainRect(px, tint, rotation, pivot);
     }
+}
+
+namespace {
+
+// The rounded sprites: their look, corner and shadow for a body `w` x `h` pixels. The same numbers
+// as the piece-by-piece draw below.
+bool RoundedLook(std::string_view sprite, float w, float h, RoundedSprite* out) {
+    const float side = std::min(w, h);
+    out->width = static_cast<int>(w);
+    out->height = static_cast<int>(h);
+    if (sprite == "panel") {
+        out->look = SliceLook::Plain;
+        out->corner = side * 0.06f;
+    } else if (sprite == "tile") {
+        out->look = SliceLook::Raised;
+        out->corner = side * 0.16f;
+        out->shadow = {side * 0.16f / 3, side * 0.045f, 0.35f};
+    } else if (sprite == "button") {
+        out->look = SliceLook::Raised;
+        out->corner = side / 2;
+        out->shadow = {side / 6, side * 0.06f, 0.3f};
+    } else if (sprite == "btnn") {
+        out->look = SliceLook::Slot;
+        out->corner = side * 0.18f;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+constexpr int kLargestSizedSprite = 640 * 640;  // pixels; larger ones are mostly flat middle
+
+}  // namespace
+
+bool SdlCanvas::SizedSprite(std::string_view sprite, Rect px, Color tint) {
+    // Whole pixels, as the piece-by-piece draw cuts them.
+    const float x0 = std::round(px.x), y0 = std::round(px.y);
+    const float w = std::round(px.x + px.w) - x0, h = std::round(px.y + px.h) - y0;
+    if (w < 1 || h < 1 || w * h > kLargestSizedSprite) return false;
+    RoundedSprite look;
+    if (!RoundedLook(sprite, w, h, &look)) return false;
+    // Fading, a shadow would show through the body: drawn in pieces, as such moments are short.
+    if (look.shadow.alpha > 0 && tint.a < 0.999f) return false;
+    std::string key(sprite);
+    key += ':' + std::to_string(look.width) + 'x' + std::to_string(look.height);
+    const TextureCache::Entry* entry = sprites_.Find(key);
+    if (!entry) {
+        // A size in the middle of an animation is not worth a picture of its own.
+        if (spriteSightings_.size() > 4096) spriteSightings_.clear();
+        if (++spriteSightings_[key] < 3) return false;
+        spriteSightings_.erase(key);
+        TextureCache::Entry made;
+        int originX = 0, originY = 0;
+        Pixmap art = MakeRoundedSprite(look, &originX, &originY);
+        made.texture = MakeTexture(art);
+        made.width = art.width;
+        made.height = art.height;
+        made.originX = originX;
+        made.baseline = originY;
+        entry = &sprites_.Insert(key, made);
+    }
+    if (!entry->texture) return false;
+    SDL_Color c = Bytes(tint);
+    SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(entry->texture, c.a);
+    SDL_Rect target{static_cast<int>(x0) - entry->originX, static_cast<int>(y0) - entry->baseline,
+                    entry->width, entry->height};
+    SDL_RenderCopy(renderer_, entry->texture, nullptr, &target);
+    return true;
+}
+
+void SdlCanvas::PlainRect(Rect px, Color tint, float rotation, Vec2 pivot) {
+    if (rotation == 0) {
+        // A blended fill: stretching a texture over a full-screen shade costs several times more.
+        SDL_Color c = Bytes(tint);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_FRect fill{px.x, px.y, px.w, px.h};
+        SDL_RenderFillRectF(renderer_, &fill);
+        return;
+    }
+    if (SDL_Texture* texture = Texture("solid"))
+        Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation);
 }
 
 void SdlCanvas::Emoji(std::string_view text, Rect rect, Color tint, float rotation) {

@@ -4,9 +4,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/render.h"
 #include "engine/sdl/fonts.h"
+#include "engine/sdl/sprite_art.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -38,6 +40,8 @@ class SdlCanvas final : public Canvas {
     void SetLetterbox(const Letterbox& box) { box_ = box; }
     const Letterbox& letterbox() const { return box_; }
     size_t cachedTextLines() const { return lines_.size(); }
+    size_t cachedTextBytes() const { return lines_.bytes(); }
+    static constexpr size_t kTextCacheBytes = 12u << 20;
     // Drops every cached texture; they are made again when next drawn. For a renderer that lost
     // its textures (an Android app coming back from the background).
     void ForgetTextures();
@@ -51,11 +55,17 @@ class SdlCanvas final : public Canvas {
   private:
     struct Piece;
     SDL_Texture* Texture(const std::string& name);
+    SDL_Texture* MakeTexture(const Pixmap& art);
     void Copy(SDL_Texture* texture, const Piece& piece, Color tint, float rotation);
     // Draws a nine-slice texture into `rect` (pixels) with corners `corner` pixels across,
     // rotated about `pivot` (pixels).
     void NineSlice(SDL_Texture* texture, Rect rect, float corner, Color tint, float rotation,
                    Vec2 pivot);
+    // A rectangle of one colour (pixels), turned about `pivot`.
+    void PlainRect(Rect px, Color tint, float rotation, Vec2 pivot);
+    // Draws a rounded sprite with its shadow as one unscaled picture made for its pixel size;
+    // false when it is better drawn piece by piece (too large, or a size seen only once).
+    bool SizedSprite(std::string_view sprite, Rect px, Color tint);
     void Emoji(std::string_view text, Rect rect, Color tint, float rotation);
     Rect ToPixels(Rect r) const;
 
@@ -64,8 +74,11 @@ class SdlCanvas final : public Canvas {
     Letterbox box_;
     std::map<std::string, SDL_Texture*, std::less<>> textures_;
     std::map<SDL_Texture*, Color> sliceCentres_;  // the flat middle of each nine-slice texture
-    TextureCache lines_{512};
-    TextureCache emoji_{128};
+    // Bounded by bytes, so memory stays flat over a session whatever the screens draw.
+    TextureCache lines_{kTextCacheBytes};
+    TextureCache emoji_{6u << 20};
+    TextureCache sprites_{12u << 20};  // rounded sprites with their shadows, one per pixel size
+    std::unordered_map<std::string, int> spriteSightings_;
     std::set<std::string, std::less<>> unknown_;
 };
 

@@ -197,17 +197,23 @@ const TextureCache::Entry* TextureCache::Find(const std::string& key) {
 const TextureCache::Entry& TextureCache::Insert(const std::string& key, Entry entry) {
     if (auto found = index_.find(key); found != index_.end()) {
         if (found->second->second.texture) SDL_DestroyTexture(found->second->second.texture);
+        bytes_ -= BytesOf(key, found->second->second);
         order_.erase(found->second);
         index_.erase(found);
     }
     order_.emplace_front(key, entry);
     index_[key] = order_.begin();
-    while (order_.size() > capacity_) {
-        if (order_.back().second.texture) SDL_DestroyTexture(order_.back().second.texture);
-        index_.erase(order_.back().first);
-        order_.pop_back();
-    }
+    bytes_ += BytesOf(key, entry);
+    while (bytes_ > capacity_ && order_.size() > 1) DropOldest();
     return order_.front().second;
+}
+
+void TextureCache::DropOldest() {
+    Item& oldest = order_.back();
+    if (oldest.second.texture) SDL_DestroyTexture(oldest.second.texture);
+    bytes_ -= BytesOf(oldest.first, oldest.second);
+    index_.erase(oldest.first);
+    order_.pop_back();
 }
 
 void TextureCache::Clear() {
@@ -215,6 +221,7 @@ void TextureCache::Clear() {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     order_.clear();
     index_.clear();
+    bytes_ = 0;
 }
 
 SDL_Surface* RenderLine(FontLibrary& fonts, FontFace face, int pixelSize, std::u16string_view text,

@@ -1,6 +1,7 @@
 #pragma once
 // Fonts through SDL_ttf, opened per pixel size so text stays sharp at any window size, and the
 // rendered lines they make, kept in bounded least-recently-used caches.
+#include <algorithm>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -52,17 +53,20 @@ class FontLibrary {
     std::map<FontFace, std::filesystem::path> chosen_;
 };
 
-// Textures by key, least recently used dropped first. A null texture is kept too, so a line that
-// cannot be rendered is tried (and logged) once rather than every frame.
+// Textures by key, least recently used dropped first once their pixels pass `capacityBytes`, so
+// memory stays flat however long lines or large sprites get; the newest is always kept. A null
+// texture is kept too, so a line that cannot be rendered is tried (and logged) once rather than
+// every frame.
 class TextureCache {
   public:
     struct Entry {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
-        int baseline = 0;  // text lines: the baseline's row
+        int baseline = 0;  // text lines: the baseline's row; sprites: the body's corner
+        int originX = 0;   // sprites: the body's corner in the texture
     };
-    explicit TextureCache(size_t capacity) : capacity_(capacity) {}
+    explicit TextureCache(size_t capacityBytes) : capacity_(capacityBytes) {}
     ~TextureCache() { Clear(); }
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -70,11 +74,20 @@ class TextureCache {
     const Entry* Find(const std::string& key);
     const Entry& Insert(const std::string& key, Entry entry);
     size_t size() const { return index_.size(); }
+    size_t bytes() const { return bytes_; }
     void Clear();
+    // What an entry counts against the capacity: its pixels and a little bookkeeping.
+    static size_t BytesOf(const std::string& key, const Entry& entry) {
+        return static_cast<size_t>(std::max(entry.width, 0)) *
+                   static_cast<size_t>(std::max(entry.height, 0)) * 4 +
+               key.size() + 64;
+    }
 
   private:
     using Item = std::pair<std::string, Entry>;
+    void DropOldest();
     size_t capacity_;
+    size_t bytes_ = 0;
     std::list<Item> order_;  // most recent first
     std::unordered_map<std::string, std::list<Item>::iterator> index_;
 };

@@ -95,32 +95,87 @@ std::array<std::array<float, 2>, 10> StarPoints(float size, float innerRatio) {
 
 }  // namespace
 
-Pixmap MakeSlice(SliceLook look) {
-    constexpr float s = kSliceSize, c = s / 2, r = kSliceCorner;
+namespace {
+
+// The nine-slice art's colour at texel (x, y) of its kSliceSize square; the outline is smoothed
+// over one pixel of `pixelsPerTexel`.
+Rgba SliceShade(SliceLook look, float x, float y, float pixelsPerTexel = 1) {
+    constexpr float c = kSliceSize / 2.f, r = kSliceCorner;
     constexpr float lip = 14;  // texels of lower lip or inner shadow, out of a corner of 64
-    return Paint(kSliceSize, kSliceSize, [&](float x, float y) -> Rgba {
-        float d = RoundedBox(x, y, c, c, c, c, r);
-        float a = Coverage(d);
-        switch (look) {
-            case SliceLook::Plain:
-                return Grey(1, a);
-            case SliceLook::Raised: {
-                float above = Coverage(RoundedBox(x, y + lip, c, c, c, c, r) * 0.5f);
-                return Grey(Mix(0.84f, 1.f, above), a);
-            }
-            case SliceLook::Slot: {
-                float below = Coverage(RoundedBox(x, y - lip, c, c, c, c, r) * 0.4f);
-                float rim = SmoothStep(-4.f, -2.f, d);
-                return Grey(Mix(Mix(0.7f, 0.96f, below), 0.78f, rim), a);
-            }
-            case SliceLook::Shadow: {
-                // A rounded rect of corner radius 48 texels, blurred 16 texels either side of its
-                // edge, which lies a quarter of the way into the corner.
-                float edge = RoundedBox(x, y, c, c, c - 16, c - 16, 48);
-                return {0, 0, 0, 1 - SmoothStep(-16, 16, edge)};
-            }
+    float d = RoundedBox(x, y, c, c, c, c, r);
+    float a = Coverage(d * pixelsPerTexel);
+    switch (look) {
+        case SliceLook::Plain:
+            return Grey(1, a);
+        case SliceLook::Raised: {
+            float above = Coverage(RoundedBox(x, y + lip, c, c, c, c, r) * 0.5f);
+            return Grey(Mix(0.84f, 1.f, above), a);
         }
-        return Grey(1, a);
+        case SliceLook::Slot: {
+            float below = Coverage(RoundedBox(x, y - lip, c, c, c, c, r) * 0.4f);
+            float rim = SmoothStep(-4.f, -2.f, d);
+            return Grey(Mix(Mix(0.7f, 0.96f, below), 0.78f, rim), a);
+        }
+        case SliceLook::Shadow: {
+            // A rounded rect of corner radius 48 texels, blurred 16 texels either side of its
+            // edge, which lies a quarter of the way into the corner.
+            float edge = RoundedBox(x, y, c, c, c - 16, c - 16, 48);
+            return {0, 0, 0, 1 - SmoothStep(-16, 16, edge)};
+        }
+    }
+    return Grey(1, a);
+}
+
+// Where a point `p` pixels into a span of `length` pixels with corners `corner` pixels across
+// falls in the art, as the nine-slice draw maps it: corners scaled, the middle stretched.
+float SliceTexel(float p, float length, float corner) {
+    if (corner <= 0) return kSliceSize / 2.f;
+    if (p < corner) return std::max(p, 0.f) * kSliceCorner / corner;
+    if (p > length - corner) return kSliceSize - std::max(length - p, 0.f) * kSliceCorner / corner;
+    return kSliceSize / 2.f;
+}
+
+// The art stretched over a `w` x `h` box with its corner at (x0, y0): colour at pixel centre (x,
+// y).
+Rgba SliceAt(SliceLook look, float x, float y, float x0, float y0, float w, float h, float corner) {
+    if (x < x0 || y < y0 || x > x0 + w || y > y0 + h) return {0, 0, 0, 0};
+    float c = std::clamp(corner, 0.f, std::min(w, h) / 2);
+    return SliceShade(look, SliceTexel(x - x0, w, c), SliceTexel(y - y0, h, c),
+                      c > 0 ? c / kSliceCorner : 1);
+}
+
+}  // namespace
+
+Pixmap MakeSlice(SliceLook look) {
+    return Paint(kSliceSize, kSliceSize, [&](float x, float y) { return SliceShade(look, x, y); });
+}
+
+Pixmap MakeRoundedSprite(const RoundedSprite& sprite, int* originX, int* originY) {
+    const float w = static_cast<float>(sprite.width), h = static_cast<float>(sprite.height);
+    float left = 0, top = 0, right = w, bottom = h;
+    const SliceShadow& sh = sprite.shadow;
+    if (sh.alpha > 0) {
+        left = std::min(left, -sh.spread);
+        top = std::min(top, sh.drop - sh.spread);
+        right = std::max(right, w + sh.spread);
+        bottom = std::max(bottom, h + sh.spread + sh.drop);
+    }
+    const int ox = static_cast<int>(std::ceil(-left)), oy = static_cast<int>(std::ceil(-top));
+    const int width = ox + static_cast<int>(std::ceil(right));
+    const int height = oy + static_cast<int>(std::ceil(bottom));
+    if (originX) *originX = ox;
+    if (originY) *originY = oy;
+    return Paint(width, height, [&](float x, float y) {
+        float bx = x - ox, by = y - oy;  // relative to the body's corner
+        Rgba out{0, 0, 0, 0};
+        if (sh.alpha > 0) {
+            out = SliceAt(SliceLook::Shadow, bx, by, -sh.spread, sh.drop - sh.spread,
+                          w + 2 * sh.spread, h + 2 * sh.spread, 4 * sh.spread);
+            out.a *= sh.alpha;
+        }
+        Rgba body = SliceAt(sprite.look, bx, by, 0, 0, w, h, sprite.corner);
+        if (body.a <= 0) return out.a > 0 ? out : Rgba{body.r, body.g, body.b, 0};
+        return Over(out, body);
     });
 }
 

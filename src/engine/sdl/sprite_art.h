@@ -32,6 +32,22 @@ inline constexpr int kSliceSize = 2 * kSliceCorner + 2;  // corner, 2 texels of 
 
 Pixmap MakeSlice(SliceLook look);
 
+// A soft shadow under a rounded sprite: `spread` pixels of blur either side of the body's edge,
+// moved `drop` pixels down, at `alpha`. No shadow at alpha 0.
+struct SliceShadow {
+    float spread = 0, drop = 0, alpha = 0;
+};
+// A nine-slice look painted straight at `width` x `height` pixels with corners `corner` pixels
+// across, over its shadow: what drawing the shadow and then the sprite gives, in one picture
+// drawn unscaled. `origin` gets where the body's corner lies in it.
+struct RoundedSprite {
+    SliceLook look = SliceLook::Plain;
+    int width = 0, height = 0;
+    float corner = 0;
+    SliceShadow shadow;
+};
+Pixmap MakeRoundedSprite(const RoundedSprite& sprite, int* originX, int* originY);
+
 Pixmap MakeDisc(int size);
 Pixmap MakeRing(int size, float thickness);  // thickness as a fraction of the radius
 Pixmap MakeStar(int size);                   // five points, one pointing up
