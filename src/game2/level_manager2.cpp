@@ -81,6 +81,8 @@ void LevelManager2::SetupPositionsCharacterAnimator() {
 void LevelManager2::ShowQuestion() {
     if (auto* ads = ads::AdManager::instance.get()) ads->DestroyBannerAd();
     if (auto* o = AidePanel.get()) o->SetActive(true);
+    // A hint bought in the level before may still be up: it names a word of that level.
+    if (auto* o = DisplayerAidePanel.get()) o->SetActive(false);
     if (auto* o = BJPanel.get()) {
         o->SetActive(true);
         if (auto* image = o->GetComponent<engine::Image>()) image->color = {1, 1, 1, 1};

@@ -43,6 +43,7 @@ void Dmas::Update() {
 }
 
 void Dmas::distributeurCharacters() {
+    owed_ = false;  // a level set-up places the tiles itself
     characters.clear();
     charactersRdm1.clear();
     charactersRdm2.clear();
@@ -89,6 +90,8 @@ void Dmas::Dmasha() {
     }
     indexer = (indexer + 1) % 3;
     if (indexer < 0) indexer = 0;
+    owed_ = true;
+    landed_ = 0;
     StartSequence(Wait1());
 }
 
@@ -122,29 +125,44 @@ engine::Sequence Dmas::Wait1() {
     StartSequence(Wait2());
 }
 
+void Dmas::Land(std::size_t i) {
+    engine::Object* tile = objects[i].get();
+    if (!tile) return;
+    engine::Object* place = i < CharacterAnimator.size() ? CharacterAnimator[i].get() : nullptr;
+    const std::vector<std::u16string>* letters = Arrangement();
+    auto* label = FirstChildLabel(tile);
+    if (label && letters && i < letters->size()) label->SetText((*letters)[i]);
+    if (!place) {
+        engine::Log("game 3 re-deal: no tile position " + std::to_string(i));
+        return;
+    }
+    tile->SetPosition(place->position());
+    auto* number = place->GetComponent<TranslateScripte4>();
+    auto* swipe = tile->GetComponent<onmouve4>();
+    if (number && swipe) swipe->Number = number->Number;
+    if (auto* placeLabel = FirstChildLabel(place); placeLabel && label)
+        placeLabel->SetText(label->text);
+}
+
 engine::Sequence Dmas::Wait2() {
     RunningCount running(running_);
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        engine::Object* tile = objects[i].get();
-        engine::Object* place = i < CharacterAnimator.size() ? CharacterAnimator[i].get() : nullptr;
-        const std::vector<std::u16string>* letters = Arrangement();
-        if (tile) {
-            auto* label = FirstChildLabel(tile);
-            if (label && letters && i < letters->size()) label->SetText((*letters)[i]);
-            if (place) {
-                tile->SetPosition(place->position());
-                auto* number = place->GetComponent<TranslateScripte4>();
-                auto* swipe = tile->GetComponent<onmouve4>();
-                if (number && swipe) swipe->Number = number->Number;
-                if (auto* placeLabel = FirstChildLabel(place); placeLabel && label)
-                    placeLabel->SetText(label->text);
-            } else {
-                engine::Log("game 3 re-deal: no tile position " + std::to_string(i));
-            }
-        }
+        Land(i);
+        landed_ = i + 1;
         Play(jat);
         co_await engine::WaitRealSeconds(kStepSeconds);
     }
+    owed_ = false;
+}
+
+void Dmas::Shown() {
+    if (!owed_) return;
+    // A re-deal cut off by leaving the panel: the tiles it had not landed yet would stay stacked
+    // on the gathering point, so land them now, without the show.
+    owed_ = false;
+    for (std::size_t i = landed_; i < objects.size(); ++i) Land(i);
+    landed_ = objects.size();
+    engine::Log("game 3 re-deal: finished on return to the panel");
 }
 
 void Dmas::RemapReferences(const engine::CloneMap& map) {

@@ -32,6 +32,7 @@ class Dmas final : public engine::Cloneable<Dmas, engine::Behaviour> {
     std::vector<std::u16string> charactersRdm1, charactersRdm2, charactersRdm3;
 
     void FirstRun() override;
+    void Shown() override;
     void Update() override;
 
     // Writes the level letters onto the tiles in their own order and rebuilds the arrangements.
@@ -47,6 +48,8 @@ class Dmas final : public engine::Cloneable<Dmas, engine::Behaviour> {
   private:
     engine::Sequence Wait1();
     engine::Sequence Wait2();
+    // Puts tile `i` on its position with its letter of the current arrangement.
+    void Land(std::size_t i);
     const std::vector<std::u16string>* Arrangement() const;
     void Play(const engine::SoundClip& clip);
     LevelsController* Controller();
@@ -54,6 +57,8 @@ class Dmas final : public engine::Cloneable<Dmas, engine::Behaviour> {
     engine::Ref<LevelsController> levelsController;
     engine::Ref<engine::SoundPlayer> source;
     int running_ = 0;
+    bool owed_ = false;       // a re-deal started and not all its tiles landed yet
+    std::size_t landed_ = 0;  // tiles of it landed so far
 };
 
 }  // namespace game3

@@ -111,6 +111,8 @@ void LevelsController::ShowLevel() {
     if (auto* label = LevelNumberInGame.get())
         label->SetText(Decimal16(Controller::IndexLevelGenerale));
     if (auto* o = AidePack.get()) o->SetActive(false);
+    // A hint bought in the level before may still be up: its word cannot be built here.
+    if (auto* o = AideDesplayer.get()) o->SetActive(false);
 
     const int index = Controller::IndexLevelInGame3;
     engine::Object* level = index >= 0 && index < static_cast<int>(LevelsStage1.size())

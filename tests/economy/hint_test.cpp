@@ -267,6 +267,35 @@ TEST_F(HintTest, TheStoreLinksOpenHttpsPagesOnly) {
     EXPECT_TRUE(log.Contains("not https"));
 }
 
+// A hint bought just before its level ends is cut off by the next kind's panel, whose own hide
+// leaves it alone; the next level of the hinted kind must still start without it.
+class HintCardTest : public HintTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HintCardTest, EveryLevelSetUpHidesItsOwnKindsHintCard) {
+    const int kind = GetParam();
+    PlayWithAdvert(kind);
+    engine::Object* card = kind == 1   ? Levels1().DisplayerAidePanel.get()
+                           : kind == 2 ? Levels2().DisplayerAidePanel.get()
+                                       : Levels3().AideDesplayer.get();
+    ASSERT_NE(card, nullptr);
+    Tap(HintButton(kind));
+    ASSERT_TRUE(card->activeSelf());
+    // The level ends; the next general level is another kind, on screen when the hide fires.
+    const int other = kind % 3;
+    games[kind - 1]->SetActive(false);
+    games[other]->SetActive(true);
+    world.StepSeconds(AideDisplayer::kHideSeconds + 0.5f);
+    games[other]->SetActive(false);
+    games[kind - 1]->SetActive(true);
+    if (kind == 1) Levels1().SetUpLevel();
+    if (kind == 2) Levels2().SetUpLevel();
+    if (kind == 3) Levels3().SetUpLevel();
+    world.StepFrames(2);
+    EXPECT_FALSE(card->activeInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HintCardTest, ::testing::Values(1, 2, 3));
+
 // The balance a start begins with: the stored one, or the authored start when there is none; a
 // damaged (negative) one starts from 0 with a log line and is mended in the store.
 struct StartCase {

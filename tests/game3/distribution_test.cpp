@@ -137,21 +137,29 @@ TEST_F(Distribution, FourTilesGatherAtOnceAndTheLastLandsAfterNineTenths) {
     EXPECT_FALSE(Distributor().redealing());
 }
 
-TEST_F(Distribution, ARedealStoppedByLeavingThePanelIsNotResumed) {
+// Leaving the panel stops a re-deal wherever it is; on return it is finished at once, every tile
+// on its position with the letters the whole re-deal would have given.
+class CutOffRedeal : public Distribution, public ::testing::WithParamInterface<float> {};
+
+TEST_P(CutOffRedeal, IsFinishedOnReturn) {
     BuildAt({Kitab3()}, 0);
     Distributor().Dmasha();
-    world.StepSeconds(0.2f);  // two tiles have jumped
+    world.StepSeconds(GetParam());
     controller->ReturnToMenu();
     EXPECT_FALSE(Distributor().redealing());
     controller->Play();
-    world.StepSeconds(2);
-    const engine::Vec2 centre = Distributor().Senter->position().xy();
-    EXPECT_EQ(Centre(0), centre);
-    EXPECT_EQ(Centre(1), centre);
-    // The next re-deal puts every tile on its position again.
+    world.StepFrames(2);
+    EXPECT_FALSE(Distributor().redealing());
+    EXPECT_EQ(OnPositions(), (Letters{u"ك", u"ا", u"ت", u"ب"}));  // the first arrangement
+    ExpectPositionsAgree();
+    // And the next re-deal goes on to the second arrangement from there.
     TapRedeal();
     ExpectPositionsAgree();
+    EXPECT_EQ(OnPositions(), (Letters{u"ت", u"ك", u"ب", u"ا"}));
 }
+
+// In the call, while gathering, at the gathering point, while landing, on the last landing.
+INSTANTIATE_TEST_SUITE_P(Moments, CutOffRedeal, ::testing::Values(0.f, 0.2f, 0.45f, 0.65f, 0.88f));
 
 }  // namespace
 }  // namespace game3_test
