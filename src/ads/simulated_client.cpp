@@ -1,6 +1,7 @@
 #include "ads/simulated_client.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -24,7 +25,8 @@ bool SimulatedAdSettings::Parse(const std::string& list, std::string* error) {
         auto number = [&](float lo, float hi, float& out) {
             char* end = nullptr;
             float v = std::strtof(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || v < lo || v > hi) {
+            // Written so that NaN fails too: a NaN cast to an unsigned is undefined.
+            if (value.empty() || *end != '\0' || !std::isfinite(v) || !(v >= lo && v <= hi)) {
                 if (error) *error = "bad value for --ads " + key + ": '" + value + "'";
                 return false;
             }

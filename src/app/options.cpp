@@ -31,6 +31,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 *error = "option " + arg + " needs a value";
                 return false;
             }
+            if (args[i + 1].empty()) {
+                // An empty folder name would quietly mean the working folder.
+                *error = "bad value for " + arg + ": '' (it must not be empty)";
+                return false;
+            }
             out = args[++i];
             return true;
         };

@@ -27,6 +27,15 @@ expect 2 "bad value for --screenshot" -- --screenshot shot.jpg
 expect 2 "bad value for --size" -- --size 100
 expect 2 "goes with --autoplay" -- --hints
 expect 2 "unknown --ads setting" -- --ads colour=red
+# Not a number, not finite, or nothing at all: refused, never taken as some value.
+expect 2 "bad value for --ads fill" -- --ads fill=nan
+expect 2 "bad value for --ads seed" -- --ads seed=nan
+expect 2 "bad value for --ads latency" -- --ads latency=inf
+expect 2 "bad value for --ads" -- --ads ''
+expect 2 "bad value for --data-dir" -- --data-dir ''
+expect 2 "bad value for --content-dir" -- --content-dir ''
+expect 2 "bad value for --screenshot" -- --screenshot ''
+expect 2 "bad value for --frames" -- --frames ''
 
 # A headless run writes its picture and creates the store with its one table.
 expect 0 "" -- --headless --frames 30 --screenshot "$tmp/menu.png" --data-dir "$tmp/data"

@@ -346,7 +346,9 @@ TEST(SimulatedAdSettingsTest, ParsesKnownKeysAndRejectsTheRest) {
     EXPECT_EQ(settings.fill, 0);
     EXPECT_EQ(settings.latency, 2);
     EXPECT_TRUE(settings.rewardAfterClose);
-    for (const char* bad : {"fill=2", "colour=3", "latency=x", "order=sideways"}) {
+    for (const char* bad :
+         {"fill=2", "colour=3", "latency=x", "order=sideways", "fill=nan", "latency=NAN",
+          "seed=nan", "reward=inf", "latency=-inf", "showfail=-nan", "fill="}) {
         ads::SimulatedAdSettings s;
         error.clear();
         EXPECT_FALSE(s.Parse(bad, &error)) << bad;
