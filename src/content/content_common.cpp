@@ -1,6 +1,11 @@
 #include "content/content_common.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -32,26 +37,57 @@ void ProblemList::Add(std::string reason) {
 std::optional<std::string> ReadContentFile(const std::filesystem::path& file,
                                            ProblemList& problems) {
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
+    const auto status = std::filesystem::status(file, error);
+    if (!std::filesystem::exists(status)) {
         problems.Add("file is missing");
         return std::nullopt;
     }
-    if (std::filesystem::is_directory(file, error)) {
+    if (std::filesystem::is_directory(status)) {
         problems.Add("is a folder, not a file");
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problems.Add("file cannot be opened");
+    // A pipe or a device could block the open or never end; only plain files are read. Opened
+    // without blocking and checked again on the open file, in case it was swapped meanwhile.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problems.Add(std::filesystem::is_regular_file(status) ? "file cannot be opened"
+                                                              : "is not a regular file");
         return std::nullopt;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        problems.Add("file cannot be read");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problems.Add("is not a regular file");
         return std::nullopt;
     }
-    return std::move(bytes).str();
+    const std::string tooLarge =
+        "file is larger than " + std::to_string(kMaxContentBytes >> 20) + " MB";
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxContentBytes) {
+        problems.Add(tooLarge);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            problems.Add("file cannot be read");
+            return std::nullopt;
+        }
+        // The file may have grown since it was measured.
+        if (bytes.size() + static_cast<std::size_t>(got) > kMaxContentBytes) {
+            problems.Add(tooLarge);
+            return std::nullopt;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return bytes;
 }
 
 std::optional<std::size_t> FirstBadUtf8Byte(std::string_view bytes) {
@@ -85,6 +121,40 @@ std::string ParserMessage(const std::string& what) {
     return close == std::string::npos ? what : what.substr(close + 2);
 }
 
+// Notes keys that appear twice in one object.
+struct DuplicateKeys final : nlohmann::json_sax<nlohmann::json> {
+    std::vector<std::set<std::string>> open;  // one per open object, reused
+    std::size_t depth = 0;
+    std::vector<std::string> duplicates;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        if (open.size() <= depth) open.emplace_back();
+        open[depth++].clear();
+        return true;
+    }
+    bool key(string_t& name) override {
+        if (depth > 0 && !open[depth - 1].insert(name).second) duplicates.push_back(name);
+        return true;
+    }
+    bool end_object() override {
+        if (depth > 0) --depth;
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    // The DOM parser meets the same error and reports it in its usual words.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+};
+
 }  // namespace
 
 std::optional<nlohmann::json> ParseContentJson(std::string_view bytes, ProblemList& problems) {
@@ -92,28 +162,18 @@ std::optional<nlohmann::json> ParseContentJson(std::string_view bytes, ProblemLi
         problems.Add("not valid UTF-8: bad byte at offset " + std::to_string(*bad));
         return std::nullopt;
     }
-    // One set of seen keys per open object.
-    std::vector<std::set<std::string>> seen;
-    std::vector<std::string> duplicates;
-    auto callback = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if (event == Event::object_start) {
-            seen.emplace_back();
-        } else if (event == Event::object_end) {
-            if (!seen.empty()) seen.pop_back();
-        } else if (event == Event::key && !seen.empty() && parsed.is_string()) {
-            const auto& key = parsed.get_ref<const std::string&>();
-            if (!seen.back().insert(key).second) duplicates.push_back(key);
-        }
-        return true;
-    };
+    // Duplicate keys are found in a light first pass: the DOM parser would keep the last one
+    // silently, and its callback form costs twice the time of both passes together.
+    DuplicateKeys keys;
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(bytes.begin(), bytes.end(), callback);
+        nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &keys);
+        root = nlohmann::json::parse(bytes.begin(), bytes.end());
     } catch (const nlohmann::json::exception& e) {
         problems.Add("not valid JSON: " + ParserMessage(e.what()));
         return std::nullopt;
     }
+    const auto& duplicates = keys.duplicates;
     if (!duplicates.empty()) {
         for (const auto& key : duplicates)
             problems.Add("field " + Quote(key) + " appears twice in one object");

@@ -52,7 +52,11 @@ class ProblemList {
     std::vector<Problem> problems_;
 };
 
-// Reads the whole file as bytes; on failure adds a problem and returns nullopt.
+// Content files are ours and small; anything larger is not one.
+inline constexpr std::uintmax_t kMaxContentBytes = std::uintmax_t{64} << 20;
+
+// Reads the whole file as bytes (a regular file of at most kMaxContentBytes); on failure adds a
+// problem and returns nullopt.
 std::optional<std::string> ReadContentFile(const std::filesystem::path& file,
                                            ProblemList& problems);
 

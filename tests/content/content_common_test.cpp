@@ -3,6 +3,8 @@
 #include "content/content_common.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -88,6 +90,51 @@ TEST(LoadWith, HandsTheBytesAndFileNameToTheParserOrReportsAMissingFile) {
     std::filesystem::remove(file);
     EXPECT_EQ(seen, "{\"n\": 7}");
     EXPECT_EQ(Described(read), (std::vector<std::string>{file.string() + ": parsed"}));
+}
+
+// Only plain files of a sane size are read: a pipe or a device would block or never end.
+TEST(ReadContentFile, RefusesWhatIsNotASmallRegularFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::path(::testing::TempDir()) / ("read_content-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "good.json", std::ios::binary) << "{}";
+    fs::create_symlink(dir / "good.json", dir / "link.json");
+    ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    { std::ofstream big(dir / "big.json", std::ios::binary); }
+    fs::resize_file(dir / "big.json", content::kMaxContentBytes + 1);  // sparse: no disk used
+
+    struct Case {
+        fs::path file;
+        const char* problem;  // nullptr: read
+    };
+    const Case cases[] = {
+        {dir / "good.json", nullptr},
+        {dir / "link.json", nullptr},
+        {dir / "pipe.json", "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {"/dev/null", "is not a regular file"},
+        {dir / "big.json", "file is larger than 64 MB"},
+        {dir, "is a folder, not a file"},
+        {dir / "none.json", "file is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        ProblemList problems(c.file.string());
+        auto bytes = content::ReadContentFile(c.file, problems);
+        if (!c.problem) {
+            ASSERT_TRUE(bytes.has_value());
+            EXPECT_EQ(*bytes, "{}");
+            EXPECT_EQ(problems.size(), 0u);
+        } else {
+            EXPECT_FALSE(bytes.has_value());
+            auto found = problems.Take();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].reason, c.problem);
+        }
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
