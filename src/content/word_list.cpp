@@ -182,9 +182,17 @@ Loaded<WordList> ParseWordList(const WordFiles& files, const std::filesystem::pa
     }
 
     // Theme and picture words must be listed words: they are what levels show.
-    auto usable = [&](const std::string& file, int number, const std::u16string& word) {
+    auto usable = [&](const std::string& file, int number, const std::u16string& word,
+                      int minLetters, int maxLetters) {
         if (auto bad = BadWord(word)) {
             add(file, number, *bad);
+            return false;
+        }
+        const int length = static_cast<int>(word.size());
+        if (length < minLetters || length > maxLetters) {
+            add(file, number,
+                Quote(word) + " has " + std::to_string(length) + " letters; a level here takes " +
+                    std::to_string(minLetters) + " to " + std::to_string(maxLetters));
             return false;
         }
         if (blocked.count(word)) {
@@ -211,7 +219,7 @@ Loaded<WordList> ParseWordList(const WordFiles& files, const std::filesystem::pa
             bool clean = true;
             for (auto piece : SpaceSeparated(fields[1])) {
                 std::u16string word = text::U16(piece);
-                if (!usable(themeFile, number, word)) {
+                if (!usable(themeFile, number, word, kThemeWordMinLetters, kThemeWordMaxLetters)) {
                     clean = false;
                 } else if (std::find(theme.words.begin(), theme.words.end(), word) !=
                            theme.words.end()) {
@@ -243,7 +251,9 @@ Loaded<WordList> ParseWordList(const WordFiles& files, const std::filesystem::pa
                 continue;
             }
             PictureWord entry{text::U16(fields[0]), std::string(fields[1])};
-            if (!usable(pictureFile, number, entry.word)) continue;
+            if (!usable(pictureFile, number, entry.word, kPictureWordMinLetters,
+                        kPictureWordMaxLetters))
+                continue;
             const std::u16string units = text::U16(entry.picture);
             std::u16string base = units;
             if (!base.empty() && base.back() == kEmojiPresentation) base.pop_back();

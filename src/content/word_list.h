@@ -22,6 +22,11 @@ inline constexpr int kListedMinLetters = 2;
 inline constexpr int kListedMaxLetters = 7;
 // A theme has enough words that a level of four or five can be drawn from it in many ways.
 inline constexpr int kThemeMinWords = 7;
+// What the levels' slots hold: word swipe words of 3 to 5 letters, grid words of 3 to 6.
+inline constexpr int kThemeWordMinLetters = 3;
+inline constexpr int kThemeWordMaxLetters = 5;
+inline constexpr int kPictureWordMinLetters = 3;
+inline constexpr int kPictureWordMaxLetters = 6;
 
 struct ListedWord {
     std::u16string word;

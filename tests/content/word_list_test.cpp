@@ -25,7 +25,7 @@ std::string AllDescribed(const std::vector<Problem>& problems) {
     return out;
 }
 
-// A small clean folder: five ranked words, one unranked, a theme of seven and two pictures.
+// A small clean folder: five ranked words, unranked ones, a theme of seven and three pictures.
 WordFiles CleanFiles() {
     return WordFiles{
         "# word\trank\tpos\n"
@@ -35,12 +35,15 @@ WordFiles CleanFiles() {
         "كلب\t300\tn\n"
         "لقب\t20000\tn\n"
         "بق\t-\tn\n"
-        "قط\t-\tn\n"
+        "قطة\t-\tn\n"
         "فيل\t-\tn\n"
-        "نمر\t-\tn\n",
+        "نمر\t-\tn\n"
+        "أسد\t-\tn\n"
+        "سلحفاة\t-\tn\n"
+        "ديناصور\t-\tn\n",
         "## insult\nغبي  # a comment\n## religious\nرب\n",
-        "حيوانات\tكلب قط فيل نمر بق لقب قلب\n",
-        "كلب\t🐶\nقط\t🐱\nفيل\t🐘\n",
+        "حيوانات\tكلب قطة فيل نمر أسد لقب قلب\n",
+        "كلب\t🐶\nقطة\t🐱\nفيل\t🐘\n",
     };
 }
 
@@ -52,7 +55,7 @@ TEST(WordListParse, CleanFolderReadsEveryFile) {
     const auto loaded = Parse(CleanFiles());
     ASSERT_TRUE(loaded.ok()) << AllDescribed(loaded.problems);
     const WordList& list = *loaded.content;
-    ASSERT_EQ(list.words.size(), 9u);
+    ASSERT_EQ(list.words.size(), 12u);
     EXPECT_EQ(list.words[1].word, u"قلب");
     EXPECT_EQ(list.words[1].rank, 40);
     EXPECT_EQ(list.words[1].partOfSpeech, 'n');
@@ -67,7 +70,7 @@ TEST(WordListParse, CleanFolderReadsEveryFile) {
     EXPECT_EQ(list.themes[0].name, u"حيوانات");
     EXPECT_EQ(list.themes[0].words.size(), 7u);
     ASSERT_EQ(list.pictures.size(), 3u);
-    EXPECT_EQ(list.pictures[1].word, u"قط");
+    EXPECT_EQ(list.pictures[1].word, u"قطة");
     EXPECT_EQ(list.pictures[1].picture, "🐱");
 }
 
@@ -100,18 +103,24 @@ TEST(WordListParse, BrokenLinesAreNamedByFileAndLine) {
          "words/blocklist.txt: line 2: \"غ!بي\" holds a sign"},
         {"theme without tab", &WordFiles::themes, "حيوانات كلب قط\n",
          "words/themes.tsv: line 1: needs a name, one tab"},
-        {"theme word unlisted", &WordFiles::themes, "حيوانات\tكلب قط فيل نمر بق لقب أسد\n",
-         "\"أسد\" is not in words.tsv"},
-        {"theme word blocked", &WordFiles::themes, "حيوانات\tكلب قط فيل نمر بق لقب غبي\n",
+        {"theme word unlisted", &WordFiles::themes, "حيوانات\tكلب قطة فيل نمر قلب لقب ذئب\n",
+         "\"ذئب\" is not in words.tsv"},
+        {"theme word blocked", &WordFiles::themes, "حيوانات\tكلب قطة فيل نمر أسد لقب غبي\n",
          "\"غبي\" is blocklisted"},
-        {"theme repeats", &WordFiles::themes, "حيوانات\tكلب قط فيل نمر بق لقب كلب\n",
+        {"theme word too short", &WordFiles::themes, "حيوانات\tكلب قطة فيل نمر أسد لقب بق\n",
+         "\"بق\" has 2 letters; a level here takes 3 to 5"},
+        {"theme word too long", &WordFiles::themes, "حيوانات\tكلب قطة فيل نمر أسد لقب سلحفاة\n",
+         "\"سلحفاة\" has 6 letters; a level here takes 3 to 5"},
+        {"picture word too long", &WordFiles::pictures, "ديناصور\t🦖\n",
+         "\"ديناصور\" has 7 letters; a level here takes 3 to 6"},
+        {"theme repeats", &WordFiles::themes, "حيوانات\tكلب قطة فيل نمر أسد لقب كلب\n",
          "\"كلب\" is in the theme twice"},
-        {"theme too small", &WordFiles::themes, "حيوانات\tكلب قط فيل نمر بق لقب\n",
+        {"theme too small", &WordFiles::themes, "حيوانات\tكلب قطة فيل نمر أسد لقب\n",
          "has 6 words; a theme needs at least 7"},
         {"picture two fields", &WordFiles::pictures, "كلب\t🐶\tx\n",
          "words/pictures.tsv: line 1: needs a word, one tab, then one emoji"},
-        {"picture word unlisted", &WordFiles::pictures, "أسد\t🦁\n",
-         "\"أسد\" is not in words.tsv"},
+        {"picture word unlisted", &WordFiles::pictures, "ذئب\t🐺\n",
+         "\"ذئب\" is not in words.tsv"},
         {"picture is text", &WordFiles::pictures, "كلب\tdog\n", "is not one emoji"},
         {"picture is a letter", &WordFiles::pictures, "كلب\tك\n", "is not one emoji"},
         {"picture is a sequence", &WordFiles::pictures, "كلب\t🐕\xE2\x80\x8D🦺\n",
@@ -119,7 +128,7 @@ TEST(WordListParse, BrokenLinesAreNamedByFileAndLine) {
         {"picture is a flag", &WordFiles::pictures, "كلب\t🇸🇦\n", "is not one emoji"},
         {"picture word twice", &WordFiles::pictures, "كلب\t🐶\nكلب\t🐕\n",
          "line 2: \"كلب\" already has a picture on line 1"},
-        {"picture twice", &WordFiles::pictures, "كلب\t🐶\nقط\t🐶\n",
+        {"picture twice", &WordFiles::pictures, "كلب\t🐶\nقطة\t🐶\n",
          "line 2: picture 🐶 is already used on line 1"},
         {"no pictures", &WordFiles::pictures, "", "words/pictures.tsv: holds no pictures"},
     };
