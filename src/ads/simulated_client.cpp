@@ -248,12 +248,15 @@ void SimulatedAdClient::Created() {
     auto& closeImage = close.AddComponent<engine::Image>();
     closeImage.sprite = "circle";
     closeImage.color = engine::Color::Bytes(250, 250, 250, 230);
-    engine::Object& cross = w.CreateObject("AdvertCloseMark", &close);
-    cross.size = close.size;
-    auto& crossLabel = cross.AddComponent<engine::Label>();
-    crossLabel.text = u"\u2715";
-    crossLabel.style = {72, true, false};
-    crossLabel.color = engine::Color::Bytes(30, 30, 40);
+    // The cross is two bars: no bundled font has a close sign.
+    for (float angle : {45.f, -45.f}) {
+        engine::Object& bar = w.CreateObject("AdvertCloseMark", &close);
+        bar.size = {78, 14};
+        bar.rotation = angle;
+        auto& stroke = bar.AddComponent<engine::Image>();
+        stroke.sprite = "bar";
+        stroke.color = engine::Color::Bytes(30, 30, 40);
+    }
     auto& button = close.AddComponent<engine::Button>();
     button.onClick.push_back([this] { CloseOverlay(); });
     closeButton_ = &close;

@@ -160,6 +160,8 @@ bool Game::StepFrame() {
 
     events_.clear();
     backend_->PollEvents(events_, world_->mutableInput());
+    // A new window size starts from a blank frame: draw all of it, changed or not.
+    if (backend_->TakeSizeChanged()) world_->ForceRedraw();
     if (backend_->quitRequested()) {
         stopped_ = true;
         return false;

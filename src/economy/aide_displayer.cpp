@@ -20,6 +20,13 @@ bool IsShown(const engine::ObjectRef& o) { return o && o->activeInHierarchy(); }
 void Show(const engine::ObjectRef& o) {
     if (auto* p = o.get()) p->SetActive(true);
 }
+// A hint card is drawn last among its siblings: the panel's round buttons share its row.
+void ShowOnTop(const engine::ObjectRef& o) {
+    if (auto* p = o.get()) {
+        p->SetActive(true);
+        p->SetAsLastSibling();
+    }
+}
 void Hide(const engine::ObjectRef& o) {
     if (auto* p = o.get()) p->SetActive(false);
 }
@@ -129,7 +136,7 @@ bool AideDisplayer::HintGame1() {
         return false;
     }
     if (!Write(1, text::DisplayForm(*word, {tashkeel, hinduNumbers}))) return false;
-    Show(manager->DisplayerAidePanel);
+    ShowOnTop(manager->DisplayerAidePanel);
     return true;
 }
 
@@ -155,7 +162,7 @@ bool AideDisplayer::HintGame2() {
         return false;
     }
     if (!Write(2, text::DisplayForm(*word, {tashkeel, hinduNumbers}))) return false;
-    Show(manager->DisplayerAidePanel);
+    ShowOnTop(manager->DisplayerAidePanel);
     return true;
 }
 
@@ -175,7 +182,7 @@ bool AideDisplayer::HintGame3() {
     engine::Log("aa = " + text::Utf16ToUtf8(word));
     if (!Write(3, word)) return false;
     Show(levels->AidePanel);
-    Show(levels->AideDesplayer);
+    ShowOnTop(levels->AideDesplayer);
     return true;
 }
 

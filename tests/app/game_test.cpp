@@ -2,6 +2,7 @@
 // it: when it stops, what it draws, and what it leaves on disk.
 #include "app/game.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -80,6 +81,29 @@ TEST_F(GameLoop, DrawsOnlyWhenAPictureIsWanted) {
     char magic[4] = {};
     png.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+// The game skips drawing frames where nothing changed; a new window size (a resize, a rotation)
+// throws the old picture away, so the next frame must draw it all again.
+TEST_F(GameLoop, ASizeChangeDrawsTheWholeFrameAgain) {
+    options.screenshot = dir / "shot.png";
+    int code = -1;
+    auto game = app::Game::Start(options, &code);
+    ASSERT_TRUE(game);
+    for (int i = 0; i < 600 && (game->drewLastFrame() || i < 2); ++i)
+        ASSERT_TRUE(game->StepFrame());
+    ASSERT_FALSE(game->drewLastFrame()) << "the menu never settled";
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resize.window.data1 = 600;
+    resize.window.data2 = 1000;
+    ASSERT_EQ(SDL_PushEvent(&resize), 1) << SDL_GetError();
+    ASSERT_TRUE(game->StepFrame());
+    EXPECT_TRUE(game->drewLastFrame());
+    ASSERT_TRUE(game->StepFrame());
+    EXPECT_FALSE(game->drewLastFrame()) << "once is enough";
+    EXPECT_EQ(game->Finish(), 0);
 }
 
 TEST_F(GameLoop, BuiltInPlayerFinishesALevelAndStops) {

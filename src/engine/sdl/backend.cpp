@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/sdl/canvas.h"
@@ -32,6 +33,7 @@ class SdlBackend final : public Backend {
     Platform& platform() override { return platform_; }
     void PollEvents(std::vector<InputEvent>& events, InputState& state) override;
     bool quitRequested() const override { return quit_; }
+    bool TakeSizeChanged() override { return std::exchange(sizeChanged_, false); }
     bool vsync() const override { return vsync_; }
     double refreshInterval() const override;
     void BeginFrame() override;
@@ -71,6 +73,7 @@ class SdlBackend final : public Backend {
     MixerAudio audio_;
     SdlPlatform platform_;
     bool quit_ = false;
+    bool sizeChanged_ = false;
     bool vsync_ = false;
 
     bool mouseDown_ = false;
@@ -251,7 +254,10 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events, InputState& state) 
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLetterbox();
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    UpdateLetterbox();
+                    sizeChanged_ = true;
+                }
                 // The game skips frames where nothing changed; show the last one again when the
                 // system has thrown the window's pixels away.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED && frame_ && framesDrawn_ > 0 &&

@@ -39,6 +39,9 @@ class Backend {
     // Appends this frame's pointer events (canvas units; mouse is touch 0) and refreshes the axis,
     // touches and accelerometer in `state`.
     virtual void PollEvents(std::vector<InputEvent>& events, InputState& state) = 0;
+    // True once after the window's size changed (a resize, a rotation): the frame texture is new
+    // and blank, so the whole picture must be drawn again.
+    virtual bool TakeSizeChanged() = 0;
     // True once the window was closed or Platform::Quit was called.
     virtual bool quitRequested() const = 0;
 

@@ -267,6 +267,14 @@ SDL_Surface* RenderLine(FontLibrary& fonts, FontFace face, int pixelSize, std::u
     return line;
 }
 
+bool Covers(FontLibrary& fonts, FontFace face, char32_t c) {
+    if (TTF_Font* own = fonts.Get(face, kReferencePixels); own && TTF_GlyphIsProvided32(own, c))
+        return true;
+    if (!IsArabicFace(face)) return false;
+    TTF_Font* latin = fonts.Get(LatinFor(face), kReferencePixels);
+    return latin && TTF_GlyphIsProvided32(latin, c);
+}
+
 int LineWidth(FontLibrary& fonts, FontFace face, int pixelSize, std::u16string_view text) {
     std::vector<Run> runs = SplitRuns(fonts, face, pixelSize, text);
     if (runs.empty()) return -1;

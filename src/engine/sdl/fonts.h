@@ -97,6 +97,9 @@ class TextureCache {
 // nothing could be rendered.
 SDL_Surface* RenderLine(FontLibrary& fonts, FontFace face, int pixelSize, std::u16string_view text,
                         int* baseline);
+// True when RenderLine draws `c` in `face` with a real glyph: the face has it or, for the Arabic
+// faces, the Latin face does. False also when neither can be opened.
+bool Covers(FontLibrary& fonts, FontFace face, char32_t c);
 // The width in pixels that RenderLine would give; negative when the face cannot be opened.
 int LineWidth(FontLibrary& fonts, FontFace face, int pixelSize, std::u16string_view text);
 
