@@ -18,6 +18,7 @@
 #include "engine/gesture.h"
 #include "engine/log.h"
 #include "engine/sdl/backend.h"
+#include "engine/shared_state.h"
 #include "engine/world.h"
 #include "game1/game1_solver.h"
 #include "game1/game_manager.h"
@@ -31,7 +32,6 @@
 #include "game3/levels_controller.h"
 #include "game3/onmouve4.h"
 #include "game3/sound_on_animation4.h"
-#include "scenes/game_state.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"
 
@@ -78,7 +78,7 @@ const ShippedContent& Shipped() {
 }
 
 // The game's statics outlive a world; each benchmark starts from a fresh process's state.
-void ResetAllStatics() { scenes::ResetGameState(); }
+void ResetAllStatics() { engine::ResetSharedState(); }
 
 // What the built-in player would do next; empty while tiles are still dealt in.
 std::vector<std::vector<Vec2>> Plan(engine::World& world, int kind) {

@@ -7,10 +7,6 @@
 
 namespace ads {
 
-engine::Ref<AdManager> AdManager::instance;
-bool AdManager::PlayerNeedHelp = false;
-AdvertisingClient* AdManager::client = nullptr;
-
 AdManager::AdManager(const AdManager& other)
     : Cloneable(other),
       idApp(other.idApp),

@@ -6,8 +6,22 @@
 
 #include "ads/advertising_client.h"
 #include "engine/behaviour.h"
+#include "engine/shared_state.h"
 
 namespace ads {
+
+class AdManager;
+
+// The advert state shared by everything that shows or pays for adverts, through AdManager's
+// static names.
+struct AdsState {
+    engine::Ref<AdManager> instance;
+    bool PlayerNeedHelp = false;  // the advert being shown was asked for coins
+    // The client every ad manager uses; set by the app (or a test) before the scene is built.
+    AdvertisingClient* client = nullptr;
+};
+
+inline AdsState& Shared() { return engine::SharedState<AdsState>(); }
 
 // What pays the coins of an advert asked for coins (the reward-coins panel).
 class CoinPayee : public engine::Behaviour {
@@ -17,11 +31,9 @@ class CoinPayee : public engine::Behaviour {
 
 class AdManager final : public engine::Cloneable<AdManager, engine::Behaviour> {
   public:
-    static engine::Ref<AdManager> instance;
-    static bool PlayerNeedHelp;  // the advert being shown was asked for coins
-
-    // The client every ad manager uses; set by the app (or a test) before the scene is built.
-    static AdvertisingClient* client;
+    static inline engine::Ref<AdManager>& instance = Shared().instance;
+    static inline bool& PlayerNeedHelp = Shared().PlayerNeedHelp;
+    static inline AdvertisingClient*& client = Shared().client;
 
     std::string idApp, idBanner, idInterstitial, idReward;
     bool InterstitielLoaded = false;

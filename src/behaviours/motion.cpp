@@ -10,8 +10,6 @@ namespace behaviours {
 
 // ---------------------------------------------------------------- car
 
-bool car::go = false;
-
 void car::FirstRun() {
     engine::Vec3 p = object().position();
     oldpos = {p.x, p.y};

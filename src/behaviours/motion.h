@@ -3,6 +3,7 @@
 // and a character walked by the horizontal axis.
 #include <string_view>
 
+#include "behaviours/behaviours_state.h"
 #include "engine/behaviour.h"
 #include "engine/math.h"
 #include "engine/ui.h"
@@ -14,7 +15,7 @@ class car final : public engine::Cloneable<car, engine::Behaviour> {
   public:
     engine::ObjectRef limit;
     engine::Vec2 oldpos;
-    static bool go;  // shared by every car: gogo() starts them all
+    static inline bool& go = Shared().cars.go;  // shared by every car: gogo() starts them all
 
     static constexpr float kStep = 2;  // units per frame, along its own x axis
 

@@ -59,9 +59,6 @@ void Hakk::Count() {
 
 // ---------------------------------------------------------------- Adspanel
 
-bool Adspanel::Ads1 = false;
-bool Adspanel::Ads2 = false;
-
 void Adspanel::FirstRun() { Ads1 = Ads2 = false; }
 
 void Adspanel::TriggerEnter(engine::Object& other) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "behaviours/behaviours_state.h"
 #include "engine/behaviour.h"
 
 namespace behaviours {
@@ -60,8 +61,8 @@ class JustInstintiatedManager final
 // Flags for chains ("chaine", "chaine2") inside its trigger; shared by every instance.
 class Adspanel final : public engine::Cloneable<Adspanel, engine::Behaviour> {
   public:
-    static bool Ads1;
-    static bool Ads2;
+    static inline bool& Ads1 = Shared().adsPanel.Ads1;
+    static inline bool& Ads2 = Shared().adsPanel.Ads2;
     void FirstRun() override;
     void TriggerEnter(engine::Object& other) override;
     void TriggerExit(engine::Object& other) override;

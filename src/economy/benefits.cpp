@@ -5,8 +5,6 @@
 
 namespace economy {
 
-engine::ObjectRef BenificesScipte::target;
-
 void BenificesScipte::FirstRun() { source = object().GetComponent<engine::SoundPlayer>(); }
 
 void BenificesScipte::Update() {

@@ -11,20 +11,6 @@
 
 namespace game1 {
 
-std::u16string GameManager::TrueAnswer11;
-std::u16string GameManager::TrueAnswer22;
-std::u16string GameManager::TrueAnswer33;
-std::u16string GameManager::TrueAnswer44;
-std::u16string GameManager::TrueAnswer55;
-
-void GameManager::ResetStatics() {
-    TrueAnswer11.clear();
-    TrueAnswer22.clear();
-    TrueAnswer33.clear();
-    TrueAnswer44.clear();
-    TrueAnswer55.clear();
-}
-
 void GameManager::FirstRun() {
     source = object().GetComponent<engine::SoundPlayer>();
     levelsManager = world().FindObjectOfType<LevelsManager>();

@@ -7,6 +7,7 @@
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/ui.h"
+#include "game1/game1_state.h"
 
 namespace game1 {
 
@@ -29,7 +30,11 @@ class GameManager final : public engine::Cloneable<GameManager, engine::Behaviou
     int allAnswersNumber = 0;
 
     // The shown level's words, copied every frame for the tiles' check.
-    static std::u16string TrueAnswer11, TrueAnswer22, TrueAnswer33, TrueAnswer44, TrueAnswer55;
+    static inline std::u16string& TrueAnswer11 = Shared().answers.TrueAnswer11;
+    static inline std::u16string& TrueAnswer22 = Shared().answers.TrueAnswer22;
+    static inline std::u16string& TrueAnswer33 = Shared().answers.TrueAnswer33;
+    static inline std::u16string& TrueAnswer44 = Shared().answers.TrueAnswer44;
+    static inline std::u16string& TrueAnswer55 = Shared().answers.TrueAnswer55;
 
     void FirstRun() override;
     void Update() override;
@@ -44,8 +49,6 @@ class GameManager final : public engine::Cloneable<GameManager, engine::Behaviou
     bool reportPending() const { return go; }
     // Number of tiles already on their places.
     int dealt() const { return dealt_; }
-
-    static void ResetStatics();
     void RemapReferences(const engine::CloneMap& map) override;
 
   private:

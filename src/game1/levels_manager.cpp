@@ -16,15 +16,6 @@ namespace game1 {
 
 using shell::Controller;
 
-int LevelsManager::firstTime = 0;
-std::u16string LevelsManager::textToShare;
-int LevelsManager::allAnswersNumberToPartage = 0;
-bool LevelsManager::AnswerIsTrue = false;
-bool LevelsManager::WordIsComplet = false;
-int LevelsManager::indexCorrectAnswer = 0;
-int LevelsManager::CorrectAnswerIs = 0;
-bool LevelsManager::RequestForRemoveAnswers = false;
-
 namespace {
 std::u16string Decimal(int value) {
     std::string digits = std::to_string(value);
@@ -37,17 +28,6 @@ auto At(V& list, int index) -> decltype(&list[0]) {
     return &list[index];
 }
 }  // namespace
-
-void LevelsManager::ResetStatics() {
-    firstTime = 0;
-    textToShare.clear();
-    allAnswersNumberToPartage = 0;
-    AnswerIsTrue = false;
-    WordIsComplet = false;
-    indexCorrectAnswer = 0;
-    CorrectAnswerIs = 0;
-    RequestForRemoveAnswers = false;
-}
 
 void LevelsManager::Shown() {
     Controller::GameActive = 1;

@@ -6,6 +6,7 @@
 
 #include "engine/audio.h"
 #include "engine/ui.h"
+#include "game1/game1_state.h"
 #include "progression/level_retirer.h"
 
 namespace shell {
@@ -47,14 +48,15 @@ class LevelsManager final : public engine::Cloneable<LevelsManager, progression:
     std::vector<std::u16string> lliB9a;           // words not yet found; the hint shows the first
 
     // --- shared ---
-    static int firstTime;
-    static std::u16string textToShare;
-    static int allAnswersNumberToPartage;
-    static bool AnswerIsTrue;
-    static bool WordIsComplet;
-    static int indexCorrectAnswer;  // words found in the current level
-    static int CorrectAnswerIs;
-    static bool RequestForRemoveAnswers;
+    static inline int& firstTime = Shared().levels.firstTime;
+    static inline std::u16string& textToShare = Shared().levels.textToShare;
+    static inline int& allAnswersNumberToPartage = Shared().levels.allAnswersNumberToPartage;
+    static inline bool& AnswerIsTrue = Shared().levels.AnswerIsTrue;
+    static inline bool& WordIsComplet = Shared().levels.WordIsComplet;
+    static inline int& indexCorrectAnswer =
+        Shared().levels.indexCorrectAnswer;  // words found in the current level
+    static inline int& CorrectAnswerIs = Shared().levels.CorrectAnswerIs;
+    static inline bool& RequestForRemoveAnswers = Shared().levels.RequestForRemoveAnswers;
 
     void Shown() override;
     void FirstRun() override;
@@ -75,8 +77,6 @@ class LevelsManager final : public engine::Cloneable<LevelsManager, progression:
 
     // The shown level's answer holder, or null.
     GameManager* CurrentLevel() const;
-
-    static void ResetStatics();
     void RemapReferences(const engine::CloneMap& map) override;
 
     bool yes = false, go = false;  // set at each set-up; nothing reads them

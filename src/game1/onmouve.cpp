@@ -8,22 +8,6 @@
 
 namespace game1 {
 
-int onmouve::indexEnter = 0;
-bool onmouve::ismouved = false;
-std::u16string onmouve::SelectionedCharacter;
-std::u16string onmouve::AllSelectionedCharacter;
-float onmouve::timer = 10;
-bool onmouve::yesTimer = false;
-
-void onmouve::ResetStatics() {
-    indexEnter = 0;
-    ismouved = false;
-    SelectionedCharacter.clear();
-    AllSelectionedCharacter.clear();
-    timer = 10;
-    yesTimer = false;
-}
-
 void onmouve::FirstRun() {
     levelsManager = world().FindObjectOfType<LevelsManager>();
     za = object().GetComponentInChildren<engine::Label>();

@@ -7,6 +7,7 @@
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/ui.h"
+#include "game1/game1_state.h"
 
 namespace game1 {
 
@@ -25,12 +26,12 @@ class onmouve final : public engine::Cloneable<onmouve, engine::Behaviour> {
     static constexpr float kHighlightDistance = 100;
 
     // --- shared by every tile ---
-    static int indexEnter;
-    static bool ismouved;
-    static std::u16string SelectionedCharacter;
-    static std::u16string AllSelectionedCharacter;
-    static float timer;
-    static bool yesTimer;
+    static inline int& indexEnter = Shared().swipe.indexEnter;
+    static inline bool& ismouved = Shared().swipe.ismouved;
+    static inline std::u16string& SelectionedCharacter = Shared().swipe.SelectionedCharacter;
+    static inline std::u16string& AllSelectionedCharacter = Shared().swipe.AllSelectionedCharacter;
+    static inline float& timer = Shared().swipe.timer;
+    static inline bool& yesTimer = Shared().swipe.yesTimer;
 
     // --- per tile ---
     bool CurseurEntre = false;
@@ -57,9 +58,6 @@ class onmouve final : public engine::Cloneable<onmouve, engine::Behaviour> {
     // White with a letter, the blank colour without.
     engine::Color RestingColour() const;
     float pointerDistance() const { return distance; }
-
-    // Back to a fresh process's state.
-    static void ResetStatics();
 
     void RemapReferences(const engine::CloneMap& map) override;
 

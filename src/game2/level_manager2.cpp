@@ -15,9 +15,6 @@ namespace game2 {
 
 using shell::Controller;
 
-bool LevelManager2::AnswerIsTrue = false;
-int LevelManager2::indexCorrectAnswer = 0;
-
 namespace {
 std::u16string Decimal(int value) {
     std::string digits = std::to_string(value);
@@ -34,11 +31,6 @@ onmouve2* CellOf(const engine::ObjectRef& ref) {
     return o ? o->GetComponent<onmouve2>() : nullptr;
 }
 }  // namespace
-
-void LevelManager2::ResetStatics() {
-    AnswerIsTrue = false;
-    indexCorrectAnswer = 0;
-}
 
 void LevelManager2::Shown() {
     Controller::GameActive = 2;

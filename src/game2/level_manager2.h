@@ -8,6 +8,7 @@
 
 #include "engine/audio.h"
 #include "engine/ui.h"
+#include "game2/game2_state.h"
 #include "progression/level_retirer.h"
 
 namespace shell {
@@ -59,8 +60,9 @@ class LevelManager2 final : public engine::Cloneable<LevelManager2, progression:
     std::vector<engine::Vec2> OldPosCharacterAnimator;
 
     // --- shared ---
-    static bool AnswerIsTrue;
-    static int indexCorrectAnswer;  // words found in the current level
+    static inline bool& AnswerIsTrue = Shared().levels.AnswerIsTrue;
+    static inline int& indexCorrectAnswer =
+        Shared().levels.indexCorrectAnswer;  // words found in the current level
 
     void Shown() override;
     void Hidden() override;
@@ -93,8 +95,6 @@ class LevelManager2 final : public engine::Cloneable<LevelManager2, progression:
     GameManager2* CurrentLevel() const;
     // A launch still has characters to show, or a character is on its way.
     bool CharactersInFlight() const;
-
-    static void ResetStatics();
     void RemapReferences(const engine::CloneMap& map) override;
 
   private:

@@ -10,18 +10,6 @@
 
 namespace game2 {
 
-bool onmouve2::ismouved = false;
-int onmouve2::indexEnter = 0;
-std::u16string onmouve2::SelectionedCharacter;
-std::u16string onmouve2::AllSelectionedCharacter;
-
-void onmouve2::ResetStatics() {
-    ismouved = false;
-    indexEnter = 0;
-    SelectionedCharacter.clear();
-    AllSelectionedCharacter.clear();
-}
-
 void onmouve2::FirstRun() {
     levelManager2 = world().FindObjectOfType<LevelManager2>();
     ismouved = false;

@@ -7,6 +7,7 @@
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/ui.h"
+#include "game2/game2_state.h"
 
 namespace game2 {
 
@@ -29,10 +30,10 @@ class onmouve2 final : public engine::Cloneable<onmouve2, engine::Behaviour> {
     engine::Ref<engine::SoundPlayer> source;
 
     // --- shared by every cell ---
-    static bool ismouved;
-    static int indexEnter;
-    static std::u16string SelectionedCharacter;
-    static std::u16string AllSelectionedCharacter;
+    static inline bool& ismouved = Shared().swipe.ismouved;
+    static inline int& indexEnter = Shared().swipe.indexEnter;
+    static inline std::u16string& SelectionedCharacter = Shared().swipe.SelectionedCharacter;
+    static inline std::u16string& AllSelectionedCharacter = Shared().swipe.AllSelectionedCharacter;
 
     bool HandlesPointer() const override { return true; }
     void PointerDown() override { Down(); }
@@ -49,8 +50,6 @@ class onmouve2 final : public engine::Cloneable<onmouve2, engine::Behaviour> {
     void Mark(engine::Color colour);
     void Unmark();
     std::u16string Letter() const;
-
-    static void ResetStatics();
     void RemapReferences(const engine::CloneMap& map) override;
 
   private:

@@ -6,8 +6,6 @@
 
 namespace game2 {
 
-engine::ObjectRef TranslateScripte::target;
-
 void TranslateScripte::FirstRun() {
     speed = kSpeed;
     source = object().GetComponent<engine::SoundPlayer>();

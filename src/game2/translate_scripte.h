@@ -3,6 +3,7 @@
 // it flies in a straight line to the picture of the word found last.
 #include "engine/behaviour.h"
 #include "engine/ui.h"
+#include "game2/game2_state.h"
 
 namespace game2 {
 
@@ -21,12 +22,10 @@ class TranslateScripte final : public engine::Cloneable<TranslateScripte, engine
     bool yes = false;          // set at launch; the next frame takes stableDistance
 
     // Where every flying character heads: the picture of the word found last.
-    static engine::ObjectRef target;
+    static inline engine::ObjectRef& target = Shared().flight.target;
 
     void FirstRun() override;
     void Update() override;
-
-    static void ResetStatics() { target.reset(); }
     void RemapReferences(const engine::CloneMap& map) override { map.Remap(source); }
 
   private:

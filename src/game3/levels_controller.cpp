@@ -1,7 +1,5 @@
 #include "game3/levels_controller.h"
 
-#include "shell/loading_screen.h"
-
 #include <algorithm>
 
 #include "ads/ad_manager.h"
@@ -14,12 +12,11 @@
 #include "game3/scene_util.h"
 #include "progression/admob_native.h"
 #include "shell/controller.h"
+#include "shell/loading_screen.h"
 
 namespace game3 {
 
 using shell::Controller;
-
-bool LevelsController::AnswerIsTrue = false;
 
 namespace {
 using Row = std::vector<engine::ObjectRef> LevelsController::*;
@@ -41,8 +38,6 @@ onmouve4* TileOf(const engine::ObjectRef& ref) {
     return o ? o->GetComponent<onmouve4>() : nullptr;
 }
 }  // namespace
-
-void LevelsController::ResetStatics() { AnswerIsTrue = false; }
 
 std::vector<engine::ObjectRef>* LevelsController::WordRow(int k) {
     if (k < 0 || k >= kRows) return nullptr;

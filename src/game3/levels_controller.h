@@ -8,6 +8,7 @@
 #include "engine/audio.h"
 #include "engine/math.h"
 #include "engine/ui.h"
+#include "game3/game3_state.h"
 #include "progression/level_retirer.h"
 
 namespace shell {
@@ -51,7 +52,7 @@ class LevelsController final
     std::vector<std::string> CareauxSelectedNumbers;
     std::vector<engine::ObjectRef> CharacterAnimator;  // the tile positions
     std::vector<engine::Vec2> oldpos;                  // their saved places, as many entries
-    static bool AnswerIsTrue;
+    static inline bool& AnswerIsTrue = Shared().levels.AnswerIsTrue;
     engine::Ref<engine::Label> LevelNumberInGame;
     engine::Ref<engine::Label> ScoreGeneraleInGame;
     engine::ObjectRef SettingPanel;
@@ -99,8 +100,6 @@ class LevelsController final
     GameManager4* CurrentLevel() const;
     // Word reveals still running.
     int revealsRunning() const { return reveals_; }
-
-    static void ResetStatics();
     void RemapReferences(const engine::CloneMap& map) override;
 
   private:

@@ -8,18 +8,6 @@
 
 namespace game3 {
 
-bool onmouve4::ismouved = false;
-int onmouve4::indexEnter = 0;
-std::u16string onmouve4::SelectionedCharacter;
-std::u16string onmouve4::AllSelectionedCharacter;
-
-void onmouve4::ResetStatics() {
-    ismouved = false;
-    indexEnter = 0;
-    SelectionedCharacter.clear();
-    AllSelectionedCharacter.clear();
-}
-
 void onmouve4::FirstRun() {
     levelsController = world().FindObjectOfType<LevelsController>();
     ismouved = false;

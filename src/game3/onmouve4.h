@@ -7,6 +7,7 @@
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/ui.h"
+#include "game3/game3_state.h"
 
 namespace game3 {
 
@@ -25,10 +26,10 @@ class onmouve4 final : public engine::Cloneable<onmouve4, engine::Behaviour> {
     engine::SoundClip clikk;
 
     // --- shared by every tile ---
-    static bool ismouved;
-    static int indexEnter;
-    static std::u16string SelectionedCharacter;
-    static std::u16string AllSelectionedCharacter;
+    static inline bool& ismouved = Shared().swipe.ismouved;
+    static inline int& indexEnter = Shared().swipe.indexEnter;
+    static inline std::u16string& SelectionedCharacter = Shared().swipe.SelectionedCharacter;
+    static inline std::u16string& AllSelectionedCharacter = Shared().swipe.AllSelectionedCharacter;
 
     bool HandlesPointer() const override { return true; }
     void PointerDown() override { Down(); }
@@ -43,8 +44,6 @@ class onmouve4 final : public engine::Cloneable<onmouve4, engine::Behaviour> {
 
     // The letter the tile shows now ("" without a label).
     std::u16string Letter() const;
-
-    static void ResetStatics();
     void RemapReferences(const engine::CloneMap& map) override;
 
   private:

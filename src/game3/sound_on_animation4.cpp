@@ -6,8 +6,6 @@
 
 namespace game3 {
 
-int SoundOnAnimation4::indeTrigger = 0;
-
 void SoundOnAnimation4::FirstRun() {
     controller = world().FindObjectOfType<shell::Controller>();
     label = FirstChildLabel(&object());

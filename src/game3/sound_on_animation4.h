@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/ui.h"
+#include "game3/game3_state.h"
 
 namespace shell {
 class Controller;
@@ -20,14 +21,12 @@ class SoundOnAnimation4 final : public engine::Cloneable<SoundOnAnimation4, engi
     // Kept for the scene: no operation uses them.
     engine::SoundClip Kat3ammar, Mchat, FilicitationSound;
     engine::ObjectRef tr;
-    static int indeTrigger;
+    static inline int& indeTrigger = Shared().reveal.indeTrigger;
     std::string pref;
     bool chkoun9asni = false;
 
     void FirstRun() override;
     void Update() override;
-
-    static void ResetStatics() { indeTrigger = 0; }
     void RemapReferences(const engine::CloneMap& map) override;
 
   private:

@@ -11,20 +11,6 @@
 
 namespace shell {
 
-engine::Ref<Controller> Controller::Instance;
-int Controller::score = 0;
-int Controller::GameNumber = 0;
-bool Controller::sound = true;
-bool Controller::vibration = true;
-bool Controller::music = true;
-int Controller::GameActive = 0;
-int Controller::IndexLevelInGame1 = 0;
-int Controller::IndexLevelInGame2 = 0;
-int Controller::IndexLevelInGame3 = 0;
-int Controller::IndexLevelGenerale = 0;
-int Controller::indexSetting = 0;
-int Controller::firstTime = 0;
-int Controller::First_Score = 0;
 const std::string Controller::IndexLevelGenerale_Playerbref_Name = "ARABARA";
 const std::string Controller::IndexLevelInGame1_Playerbref_Name = "ARABA1";
 const std::string Controller::IndexLevelInGame2_Playerbref_Name = "ARABA2";
@@ -32,15 +18,6 @@ const std::string Controller::IndexLevelInGame3_Playerbref_Name = "ARABA4";
 const std::string Controller::Score_Playerbref_Name = "SCORA";
 const std::string Controller::First_Time_in_begen_Playerbref_Name = "ONETIME";
 const std::string Controller::First_Score_Playerbref_Name = "FORSA";
-std::string Controller::TypeHelp;
-
-void Controller::ResetStatics() {
-    Instance.reset();
-    score = GameNumber = GameActive = 0;
-    IndexLevelInGame1 = IndexLevelInGame2 = IndexLevelInGame3 = IndexLevelGenerale = 0;
-    indexSetting = firstTime = First_Score = 0;
-    sound = vibration = music = true;
-}
 
 void Controller::Created() {
     if (!Instance) {

@@ -5,27 +5,51 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/shared_state.h"
 #include "engine/store.h"
 
 namespace shell {
 
+class Controller;
+
+// The state every game reads and writes directly, through Controller's static names.
+struct ShellState {
+    engine::Ref<Controller> Instance;
+    int score = 0;
+    int GameNumber = 0;
+    bool sound = true;
+    bool vibration = true;
+    bool music = true;
+    int GameActive = 0;  // 1, 2 or 4 (game 3); 0 until a game panel is first shown
+    int IndexLevelInGame1 = 0;
+    int IndexLevelInGame2 = 0;  // advances by 2
+    int IndexLevelInGame3 = 0;
+    int IndexLevelGenerale = 0;
+    int indexSetting = 0;
+    int firstTime = 0;
+    int First_Score = 0;
+    std::string TypeHelp;
+};
+
+inline ShellState& Shared() { return engine::SharedState<ShellState>(); }
+
 class Controller final : public engine::Cloneable<Controller, engine::Behaviour> {
   public:
     // --- shared game state (read and written directly by the games) ---
-    static engine::Ref<Controller> Instance;
-    static int score;
-    static int GameNumber;
-    static bool sound;
-    static bool vibration;
-    static bool music;
-    static int GameActive;  // 1, 2 or 4 (game 3); 0 until a game panel is first shown
-    static int IndexLevelInGame1;
-    static int IndexLevelInGame2;  // advances by 2
-    static int IndexLevelInGame3;
-    static int IndexLevelGenerale;
-    static int indexSetting;
-    static int firstTime;
-    static int First_Score;
+    static inline engine::Ref<Controller>& Instance = Shared().Instance;
+    static inline int& score = Shared().score;
+    static inline int& GameNumber = Shared().GameNumber;
+    static inline bool& sound = Shared().sound;
+    static inline bool& vibration = Shared().vibration;
+    static inline bool& music = Shared().music;
+    static inline int& GameActive = Shared().GameActive;
+    static inline int& IndexLevelInGame1 = Shared().IndexLevelInGame1;
+    static inline int& IndexLevelInGame2 = Shared().IndexLevelInGame2;
+    static inline int& IndexLevelInGame3 = Shared().IndexLevelInGame3;
+    static inline int& IndexLevelGenerale = Shared().IndexLevelGenerale;
+    static inline int& indexSetting = Shared().indexSetting;
+    static inline int& firstTime = Shared().firstTime;
+    static inline int& First_Score = Shared().First_Score;
     static const std::string IndexLevelGenerale_Playerbref_Name;   // "ARABARA"
     static const std::string IndexLevelInGame1_Playerbref_Name;    // "ARABA1"
     static const std::string IndexLevelInGame2_Playerbref_Name;    // "ARABA2"
@@ -33,7 +57,7 @@ class Controller final : public engine::Cloneable<Controller, engine::Behaviour>
     static const std::string Score_Playerbref_Name;                // "SCORA"
     static const std::string First_Time_in_begen_Playerbref_Name;  // "ONETIME"
     static const std::string First_Score_Playerbref_Name;          // "FORSA"
-    static std::string TypeHelp;
+    static inline std::string& TypeHelp = Shared().TypeHelp;
 
     // --- authored ---
     engine::ObjectRef MenuPanel, AllPanel, Game1, Game2, Game3;
@@ -73,8 +97,6 @@ class Controller final : public engine::Cloneable<Controller, engine::Behaviour>
 
     // One point: score + 1, stored at once.
     static void GainPoint(engine::KeyValueStore& store);
-    // Back to a fresh process's state (tests and a new world).
-    static void ResetStatics();
 
     void RemapReferences(const engine::CloneMap& map) override;
 };

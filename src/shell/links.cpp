@@ -1,13 +1,11 @@
 #include "shell/links.h"
 
 #include "engine/log.h"
+#include "engine/shared_state.h"
 
 namespace shell {
 
-Links& Links::Current() {
-    static Links links;
-    return links;
-}
+Links& Links::Current() { return engine::SharedState<Links>(); }
 
 void OpenLink(engine::Platform& platform, const std::string& url) {
     if (url.rfind("https://", 0) != 0) {

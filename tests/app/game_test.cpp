@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "content_dir.h"
+#include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/world.h"
 #include "shell/controller.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 class GameLoop : public ::testing::Test {
   protected:
     void SetUp() override {
-        shell::Controller::ResetStatics();
+        engine::ResetSharedState();
         dir = fs::temp_directory_path() /
               ("bexani-game-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -69,7 +70,7 @@ TEST_F(GameLoop, DrawsOnlyWhenAPictureIsWanted) {
     EXPECT_FALSE(blind->world().canvas);
     blind.reset();
 
-    shell::Controller::ResetStatics();
+    engine::ResetSharedState();
     options.screenshot = dir / "shot.png";
     auto seen = app::Game::Start(options, &code);
     ASSERT_TRUE(seen);

@@ -21,6 +21,7 @@
 #include "economy/points_manager.h"
 #include "engine/gesture.h"
 #include "engine/log.h"
+#include "engine/shared_state.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game1/game1_panel.h"
@@ -36,7 +37,6 @@
 #include "game3/levels_controller.h"
 #include "game3/onmouve4.h"
 #include "game3/sound_on_animation4.h"
-#include "scenes/game_state.h"
 #include "shell/controller.h"
 #include "text/display_form.h"
 
@@ -107,7 +107,7 @@ class CountingPayee final : public engine::Cloneable<CountingPayee, ads::CoinPay
     int paid = 0;
 };
 
-inline void ResetAllStatics() { scenes::ResetGameState(); }
+inline void ResetAllStatics() { engine::ResetSharedState(); }
 
 // A word swipe level on a 4 x 4 board, 200 between centres:
 //   row 0: ق ل م س      words: قلم (tiles 0 1 2), باب (4 5 6), بيت (12 13 14), سر (3 7)

@@ -333,7 +333,7 @@ TEST(BenefitTest, ItsSoundFollowsTheSwitchAndItMovesOnlyWithATarget) {
     EXPECT_NEAR(o.position().y, 150, 10.1f);  // 500 a second for about 0.1 s
     world.StepSeconds(0.5f);
     EXPECT_EQ(o.position(), target.position());
-    economy::BenificesScipte::ResetStatics();
+    engine::ResetSharedState();
 }
 
 }  // namespace

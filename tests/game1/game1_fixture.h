@@ -12,6 +12,7 @@
 #include "content/game1_content.h"
 #include "engine/gesture.h"
 #include "engine/log.h"
+#include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -21,7 +22,6 @@
 #include "game1/onmouve.h"
 #include "progression/admob_native.h"
 #include "progression/success_panel.h"
-#include "scenes/game_state.h"
 #include "shell/controller.h"
 #include "text/display_form.h"
 
@@ -128,7 +128,7 @@ inline content::Game1Content DefaultContent() {
     return c;
 }
 
-inline void ResetAllStatics() { scenes::ResetGameState(); }
+inline void ResetAllStatics() { engine::ResetSharedState(); }
 
 class Game1Fixture : public ::testing::Test {
   protected:

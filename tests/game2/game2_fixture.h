@@ -14,6 +14,7 @@
 #include "content/game2_content.h"
 #include "engine/gesture.h"
 #include "engine/log.h"
+#include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -29,7 +30,6 @@
 #include "game2/translate_scripte.h"
 #include "progression/admob_native.h"
 #include "progression/success_panel.h"
-#include "scenes/game_state.h"
 #include "shell/controller.h"
 
 namespace game2_test {
@@ -86,7 +86,7 @@ inline content::Game1Content WordSwipeContent() {
     return c;
 }
 
-inline void ResetAllStatics() { scenes::ResetGameState(); }
+inline void ResetAllStatics() { engine::ResetSharedState(); }
 
 // The general level that is the first grid puzzle level of the schedule.
 inline constexpr int kFirstGridLevel = 1;

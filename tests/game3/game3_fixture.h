@@ -13,6 +13,7 @@
 #include "content/game3_content.h"
 #include "engine/gesture.h"
 #include "engine/log.h"
+#include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -24,7 +25,6 @@
 #include "game3/sound_on_animation4.h"
 #include "progression/admob_native.h"
 #include "progression/success_panel.h"
-#include "scenes/game_state.h"
 #include "shell/controller.h"
 
 namespace game3_test {
@@ -74,7 +74,7 @@ inline content::Game3Level Hilm() {
 // The schedule runs 1, 2, 3, ...: general level 2 is the first word-building level.
 inline constexpr int kFirstGame3General = 2;
 
-inline void ResetAllStatics() { scenes::ResetGameState(); }
+inline void ResetAllStatics() { engine::ResetSharedState(); }
 
 class Game3Fixture : public ::testing::Test {
   protected:

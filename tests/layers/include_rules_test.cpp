@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "source_dir.h"
+#include "source_files.h"
 
 namespace {
 
@@ -29,35 +30,20 @@ struct Include {
 std::vector<Include> ReadIncludes(const fs::path& root) {
     static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<Include> out;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string ext = entry.path().extension().string();
-        if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".in"))
-            files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    for (const fs::path& path : files) {
-        std::ifstream in(path);
-        std::string text;
-        const fs::path relative = path.lexically_relative(root);
-        for (int n = 1; std::getline(in, text); ++n) {
-            std::smatch m;
-            if (!std::regex_search(text, m, kInclude)) continue;
-            Include inc{relative.generic_string(), n, text, m[2].str(), m[1].str() == "<"};
-            if (!inc.angled && inc.target.find('/') == std::string::npos)
-                inc.target = (relative.parent_path() / inc.target).generic_string();
-            else if (!inc.angled && inc.target.rfind("../", 0) == 0)
-                inc.target =
-                    (relative.parent_path() / inc.target).lexically_normal().generic_string();
-            out.push_back(std::move(inc));
-        }
-    }
+    source_rules::ForEachLine(root, [&](const fs::path& file, int n, const std::string& text) {
+        std::smatch m;
+        if (!std::regex_search(text, m, kInclude)) return;
+        Include inc{file.generic_string(), n, text, m[2].str(), m[1].str() == "<"};
+        if (!inc.angled && inc.target.find('/') == std::string::npos)
+            inc.target = (file.parent_path() / inc.target).generic_string();
+        else if (!inc.angled && inc.target.rfind("../", 0) == 0)
+            inc.target = (file.parent_path() / inc.target).lexically_normal().generic_string();
+        out.push_back(std::move(inc));
+    });
     return out;
 }
 
-bool Under(const std::string& path, const std::string& folder) {
-    return path.rfind(folder + "/", 0) == 0;
-}
+using source_rules::Under;
 std::string TopFolder(const std::string& path) { return path.substr(0, path.find('/')); }
 
 bool IsSdl(const Include& inc) {

@@ -13,8 +13,8 @@
 #include "economy/aide_displayer.h"
 #include "economy/economy_scene.h"
 #include "engine/log.h"
+#include "engine/shared_state.h"
 #include "engine/world.h"
-#include "scenes/game_state.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"
 
@@ -32,7 +32,7 @@ struct Outcome {
 class WholeGameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        scenes::ResetGameState();
+        engine::ResetSharedState();
         auto g1 = content::LoadGame1(kContent / "game1.json");
         auto g2 = content::LoadGame2(kContent / "game2.json");
         auto g3 = content::LoadGame3(kContent / "game3.json");
@@ -43,7 +43,7 @@ class WholeGameTest : public ::testing::Test {
     }
     void TearDown() override {
         ads::AdManager::client = nullptr;
-        scenes::ResetGameState();
+        engine::ResetSharedState();
     }
 
     // Plays `levels` general levels from a store holding `preset`; returns the player's verdict.

@@ -19,10 +19,10 @@
 #include "content/game2_content.h"
 #include "content/game3_content.h"
 #include "content_dir.h"
+#include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/world.h"
 #include "scenes/autoplay.h"
-#include "scenes/game_state.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"
 
@@ -90,13 +90,13 @@ class KillTest : public ::testing::Test {
     }
     void TearDown() override {
         ads::AdManager::client = nullptr;
-        scenes::ResetGameState();
+        engine::ResetSharedState();
         fs::remove_all(dir_);
     }
 
     // Plays until general level `until` is reached; true if the built-in player got there.
     bool PlayUntil(std::unique_ptr<engine::KeyValueStore> store, int until) {
-        scenes::ResetGameState();
+        engine::ResetSharedState();
         engine::World world;
         const int from = store->GetInt("ARABARA");
         if (from >= until) return true;

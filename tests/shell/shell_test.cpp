@@ -10,6 +10,7 @@
 #include "ads/ad_manager.h"
 #include "ads/simulated_client.h"
 #include "engine/log.h"
+#include "engine/shared_state.h"
 #include "engine/world.h"
 #include "shell/controller.h"
 #include "shell/links.h"
@@ -103,7 +104,7 @@ Shell BuildShell(World& world, int generalLevels) {
 class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Controller::ResetStatics();
+        engine::ResetSharedState();
         ads::AdManager::instance.reset();
         ads::AdManager::PlayerNeedHelp = false;
         ads::AdManager::client = &fakeAds;
@@ -156,7 +157,7 @@ TEST_F(ShellTest, PlayShowsThePanelOfTheCurrentLevelsKind) {
     } cases[] = {{0, 0}, {4, 1}, {5, 2}, {6, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
-        Controller::ResetStatics();
+        engine::ResetSharedState();
         World w;
         w.store().SetInt("ARABARA", c.level);
         Shell s = BuildShell(w, 9);
@@ -204,7 +205,7 @@ TEST_F(ShellTest, ReturnToMenuFollowsTheAdvertNowRule) {
                  {false, false, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.reward) + std::to_string(c.interstitial));
-        Controller::ResetStatics();
+        engine::ResetSharedState();
         ads::AdManager::instance.reset();
         FakeAds fake;
         ads::AdManager::client = &fake;

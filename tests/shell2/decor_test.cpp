@@ -9,6 +9,7 @@
 #include "behaviours/motion.h"
 #include "engine/gesture.h"
 #include "engine/log.h"
+#include "engine/shared_state.h"
 #include "engine/world.h"
 #include "shell/controller.h"
 
@@ -20,7 +21,7 @@ using engine::World;
 class DecorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        shell::Controller::ResetStatics();
+        engine::ResetSharedState();
         behaviours::car::go = false;
         root = &world.CreateObject("Scene");
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "engine/shared_state.h"
 #include "engine/world.h"
 #include "shell/controller.h"
 
@@ -18,7 +19,7 @@ using shell::SceneLoader;
 class LoadingScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        shell::Controller::ResetStatics();
+        engine::ResetSharedState();
         for (const char* name : {"A", "B"})
             world.RegisterScene(name, [this, name](World& w) {
                 ++builds[name[0] - 'A'];

@@ -8,6 +8,7 @@
 #include "ads/ad_manager.h"
 #include "engine/gesture.h"
 #include "engine/log.h"
+#include "engine/shared_state.h"
 #include "engine/world.h"
 #include "progression/admob_native.h"
 #include "shell/controller.h"
@@ -74,7 +75,7 @@ struct FakeDevice final : engine::Platform {
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Controller::ResetStatics();
+        engine::ResetSharedState();
         ads::AdManager::instance.reset();
         ads::AdManager::client = &ads;
         world.SetPlatform(&device);

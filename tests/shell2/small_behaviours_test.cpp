@@ -10,6 +10,7 @@
 #include "behaviours/sounds.h"
 #include "engine/gesture.h"
 #include "engine/log.h"
+#include "engine/shared_state.h"
 #include "engine/world.h"
 #include "shell/controller.h"
 #include "shell/loading_screen.h"
@@ -26,7 +27,7 @@ using shell::Controller;
 class SmallBehavioursTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Controller::ResetStatics();
+        engine::ResetSharedState();
         behaviours::car::go = false;
     }
     // An object at `at` with the given components added inside one build scope.

@@ -8,6 +8,7 @@
 
 #include "behaviours/decor.h"
 #include "engine/sdl/backend.h"
+#include "engine/shared_state.h"
 #include "engine/world.h"
 #include "kit/ui_kit.h"
 #include "shell/controller.h"
@@ -27,7 +28,7 @@ class Screenshots : public ::testing::TestWithParam<int> {
         if (!folder || !*folder) GTEST_SKIP() << "set BEXANI_SCREENSHOTS to a folder to write to";
         out = folder;
         std::filesystem::create_directories(out);
-        shell::Controller::ResetStatics();
+        engine::ResetSharedState();
         std::string error;
         const int width = GetParam();
         backend = engine::sdl::Backend::Create(
