@@ -15,10 +15,10 @@
 #include "engine/render.h"
 #include "engine/sdl/backend.h"
 #include "engine/sdl/fonts.h"
+#include "engine/shared_state.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "scenes/autoplay.h"
-#include "scenes/game_state.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -41,7 +41,7 @@ class TextCanvas final : public engine::Canvas {
 class Glyphs : public ::testing::Test {
   protected:
     void SetUp() override {
-        scenes::ResetGameState();
+        engine::ResetSharedState();
         auto g1 = content::LoadGame1(kContent / "game1.json");
         auto g2 = content::LoadGame2(kContent / "game2.json");
         auto g3 = content::LoadGame3(kContent / "game3.json");
@@ -58,7 +58,7 @@ class Glyphs : public ::testing::Test {
     void TearDown() override {
         world.canvas = nullptr;
         ads::AdManager::client = nullptr;
-        scenes::ResetGameState();
+        engine::ResetSharedState();
     }
 
     // Each character of `text` not drawable in `face`, as "U+XXXX".

@@ -9,11 +9,11 @@
 #include "content_dir.h"
 #include "economy/aide_displayer.h"
 #include "engine/render.h"
+#include "engine/shared_state.h"
 #include "engine/world.h"
 #include "game1/levels_manager.h"
 #include "game2/level_manager2.h"
 #include "game3/levels_controller.h"
-#include "scenes/game_state.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"
 
@@ -53,7 +53,7 @@ bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
 class HintCardDrawn : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        scenes::ResetGameState();
+        engine::ResetSharedState();
         auto g1 = content::LoadGame1(kContent / "game1.json");
         auto g2 = content::LoadGame2(kContent / "game2.json");
         auto g3 = content::LoadGame3(kContent / "game3.json");
@@ -70,7 +70,7 @@ class HintCardDrawn : public ::testing::TestWithParam<int> {
     void TearDown() override {
         world.canvas = nullptr;
         ads::AdManager::client = nullptr;
-        scenes::ResetGameState();
+        engine::ResetSharedState();
     }
 
     scenes::GameContent content;
