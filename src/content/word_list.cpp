@@ -106,7 +106,25 @@ Loaded<WordList> ParseWordList(const WordFiles& files, const std::filesystem::pa
     const std::string blockFile = path("blocklist.txt");
     if (utf8(blockFile, files.blocklist)) {
         std::unordered_set<std::u16string> seen;
+        // "## kind: ..." headings say what the words below them are.
+        std::vector<std::pair<int, bool>> headings;  // line, offensive
+        {
+            int number = 0;
+            for (std::string_view rest = files.blocklist; !rest.empty();) {
+                const auto end = rest.find('\n');
+                const std::string_view raw = rest.substr(0, end);
+                rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+                ++number;
+                if (!raw.starts_with("## ")) continue;
+                const std::string_view kind = raw.substr(3, raw.find_first_of(": \t\r", 3) - 3);
+                headings.emplace_back(
+                    number, kind == "insult" || kind == "unsuitable" || kind == "religious");
+            }
+        }
         for (auto [number, line] : DataLines(files.blocklist)) {
+            bool offensive = false;
+            for (const auto& [at, flag] : headings)
+                if (at < number) offensive = flag;
             line = line.substr(0, line.find('#'));
             for (auto piece : SpaceSeparated(line)) {
                 const std::u16string word = text::U16(piece);
@@ -118,7 +136,9 @@ Loaded<WordList> ParseWordList(const WordFiles& files, const std::filesystem::pa
                         continue;
                     }
                 }
-                if (seen.insert(word).second) list.blocklist.push_back(word);
+                if (!seen.insert(word).second) continue;
+                list.blocklist.push_back(word);
+                if (offensive) list.offensive.push_back(word);
             }
         }
     }

@@ -47,6 +47,9 @@ struct PictureWord {
 struct WordList {
     std::vector<ListedWord> words;  // as in the file: ranked words by rank, unranked last
     std::vector<std::u16string> blocklist;
+    // The blocklist's insults, unsuitable and religious words: no made board lets one be traced
+    // even by chance (a name or a dialect word spelled by stray tiles harms nobody).
+    std::vector<std::u16string> offensive;
     std::vector<Theme> themes;
     std::vector<PictureWord> pictures;
 

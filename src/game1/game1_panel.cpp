@@ -1,6 +1,7 @@
 #include "game1/game1_panel.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/log.h"
@@ -122,33 +123,43 @@ Object& BuildLevel(World& world, Object& panel, const content::Game1Level& level
     return root;
 }
 
-}  // namespace
+// One level's backdrop, gold rule and level object, under their holders, at `index` of the
+// manager's lists.
+void BuildLevelObjects(World& world, LevelsManager& manager, const content::Game1Level& level,
+                       int index, Object& backdrops, Object& rules, Object& levels) {
+    const auto at = static_cast<std::size_t>(index);
+    if (manager.RawPanel.size() <= at) manager.RawPanel.resize(at + 1);
+    if (manager.Raw.size() <= at) manager.Raw.resize(at + 1);
+    if (manager.Levels.size() <= at) manager.Levels.resize(at + 1);
+    Object& backdrop = kit::Panel(world, &backdrops, "RawPanel" + std::to_string(index),
+                                  kBoardCentre, {984, 1050}, {1, 1, 1, 0.08f});
+    backdrop.SetActive(false);
+    manager.RawPanel[at] = &backdrop;
+    Object& rule =
+        kit::Node(world, &rules, "Raw" + std::to_string(index), {0, kSlotY + 90}, {720, 6});
+    auto& raw = rule.AddComponent<engine::RawImage>();
+    raw.texture = "bar";
+    raw.color = {pal::kGold.r, pal::kGold.g, pal::kGold.b, 0.6f};
+    raw.raycastTarget = false;
+    raw.SetEnabled(false);
+    manager.Raw[at] = &raw;
+    manager.Levels[at] = &BuildLevel(world, levels, level, index);
+}
 
-void BuildGame1Panel(World& world, Object& panel, const content::Game1Content& levels) {
+// Everything but the levels; `addLevels` puts them (or the means to build them) in place.
+void BuildPanel(World& world, Object& panel,
+                const std::function<void(LevelsManager&, Object&, Object&, Object&)>& addLevels) {
     panel.AddComponent<engine::SoundPlayer>();
     auto& manager = panel.AddComponent<LevelsManager>();
     engine::Ref<LevelsManager> managerRef(&manager);
     const float halfW = engine::kCanvasWidth / 2;
 
-    // Per level: the board's backdrop and a gold rule under the found words.
-    for (std::size_t i = 0; i < levels.levels.size(); ++i) {
-        Object& backdrop = kit::Panel(world, &panel, "RawPanel" + std::to_string(i), kBoardCentre,
-                                      {984, 1050}, {1, 1, 1, 0.08f});
-        backdrop.SetActive(false);
-        manager.RawPanel.push_back(&backdrop);
-    }
-    for (std::size_t i = 0; i < levels.levels.size(); ++i) {
-        Object& rule =
-            kit::Node(world, &panel, "Raw" + std::to_string(i), {0, kSlotY + 90}, {720, 6});
-        auto& raw = rule.AddComponent<engine::RawImage>();
-        raw.texture = "bar";
-        raw.color = {pal::kGold.r, pal::kGold.g, pal::kGold.b, 0.6f};
-        raw.raycastTarget = false;
-        raw.SetEnabled(false);
-        manager.Raw.push_back(&raw);
-    }
-    for (std::size_t i = 0; i < levels.levels.size(); ++i)
-        manager.Levels.push_back(&BuildLevel(world, panel, levels.levels[i], static_cast<int>(i)));
+    // Per level: the board's backdrop and a gold rule under the found words, then the level;
+    // each kind under its own holder, so a level built later still draws in its place.
+    Object& backdrops = kit::Node(world, &panel, "RawPanels", {0, 0}, {0, 0});
+    Object& rules = kit::Node(world, &panel, "Raws", {0, 0}, {0, 0});
+    Object& levels = kit::Node(world, &panel, "Levels", {0, 0}, {0, 0});
+    addLevels(manager, backdrops, rules, levels);
 
     // Top bar: score (it swells with each point), level number, back to the menu.
     kit::TopBar bar = kit::BuildTopBar(world, panel, kTopBarY);
@@ -199,6 +210,30 @@ void BuildGame1Panel(World& world, Object& panel, const content::Game1Content& l
     manager.Questionanel = &question;
 
     shell::BackToMenuButton(world, panel, {halfW - 48 - 70, kTopBarY});
+}
+
+}  // namespace
+
+void BuildGame1Panel(World& world, Object& panel, const content::Game1Content& levels) {
+    BuildPanel(world, panel,
+               [&](LevelsManager& manager, Object& backdrops, Object& rules, Object& holder) {
+                   for (std::size_t i = 0; i < levels.levels.size(); ++i)
+                       BuildLevelObjects(world, manager, levels.levels[i], static_cast<int>(i),
+                                         backdrops, rules, holder);
+               });
+}
+
+void BuildGame1Panel(World& world, Object& panel, Game1Source source) {
+    BuildPanel(world, panel,
+               [&](LevelsManager& manager, Object& backdrops, Object& rules, Object& holder) {
+                   engine::ObjectRef b(&backdrops), r(&rules), h(&holder);
+                   manager.BuildLevelAt = [source, b, r, h](LevelsManager& m, int index) {
+                       auto level = source(index);
+                       if (!level || !b || !r || !h) return false;
+                       BuildLevelObjects(m.world(), m, *level, index, *b.get(), *r.get(), *h.get());
+                       return true;
+                   };
+               });
 }
 
 }  // namespace game1

@@ -1,5 +1,8 @@
 #pragma once
 // Builds the word swipe panel from its level content.
+#include <functional>
+#include <optional>
+
 #include "content/game1_content.h"
 #include "engine/world.h"
 
@@ -10,6 +13,14 @@ namespace game1 {
 // holder, the found-word buttons, score points, labels, hint panels and the back button.
 void BuildGame1Panel(engine::World& world, engine::Object& panel,
                      const content::Game1Content& levels);
+
+// Level `index` of game 1, or nullopt when there is none.
+using Game1Source = std::function<std::optional<content::Game1Level>(int index)>;
+
+// The same panel with no level built yet: the level manager builds a level's objects from
+// `source` when it sets the level up, and takes them down when the level is retired, so the
+// panel holds one level however many there are.
+void BuildGame1Panel(engine::World& world, engine::Object& panel, Game1Source source);
 
 // Where the board's centre sits, relative to the panel's centre.
 inline constexpr engine::Vec2 kBoardCentre{0, 200};

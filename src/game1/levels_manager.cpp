@@ -61,6 +61,8 @@ void LevelsManager::LevelManager() {
     onmouve::AllSelectionedCharacter.clear();
 
     const int index = Controller::IndexLevelInGame1;
+    if (auto* level = At(Levels, index); BuildLevelAt && index >= 0 && (!level || !level->get()))
+        BuildLevelAt(*this, index);
     if (auto* level = At(Levels, index); level && level->get()) {
         engine::Object& object = *level->get();
         object.SetActive(true);
@@ -185,6 +187,14 @@ void LevelsManager::RetireLevel(int index) {
     if (auto* o = level->get()) o->SetActive(false);
     if (auto* panel = At(RawPanel, index); panel && panel->get()) panel->get()->SetActive(false);
     if (auto* raw = At(Raw, index); raw && raw->get()) raw->get()->SetEnabled(false);
+    if (!BuildLevelAt) return;
+    // Built on set-up, so taken down when done: the panel holds the level being played only.
+    if (auto* o = level->get()) world().Destroy(*o);
+    if (auto* panel = At(RawPanel, index); panel && panel->get()) world().Destroy(*panel->get());
+    if (auto* raw = At(Raw, index); raw && raw->get()) world().Destroy(raw->get()->object());
+    level->reset();
+    if (auto* panel = At(RawPanel, index)) panel->reset();
+    if (auto* raw = At(Raw, index)) raw->reset();
 }
 
 GameManager* LevelsManager::CurrentLevel() const {

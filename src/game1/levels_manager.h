@@ -1,6 +1,7 @@
 #pragma once
 // Game 1's level manager, on the game 1 panel: sets up the current level, records the words found,
 // shows a found-word button and a score point per word, and reports the completed level.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ class LevelsManager final : public engine::Cloneable<LevelsManager, progression:
     engine::Ref<engine::Label> LevelNumberInGame;
     bool tashkeel = true;
     bool hinduNumbers = true;
+    // When set, levels are built on set-up: it builds level `index`'s objects into Levels,
+    // RawPanel and Raw and says whether there is such a level; a retired level's objects are
+    // destroyed.
+    std::function<bool(LevelsManager&, int index)> BuildLevelAt;
 
     // --- the current level ---
     std::vector<std::u16string> answersInversed;  // its words as authored

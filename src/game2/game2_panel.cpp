@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/log.h"
@@ -205,14 +208,29 @@ Object& BuildUnused(World& world, Object& panel, const std::string& name) {
     return o;
 }
 
-void BuildLines(World& world, Object& panel, LevelManager2& manager,
-                const content::Game2Content& content, const Frame& frame,
-                const std::map<int, Home>& homes) {
-    Object& lines = kit::Node(world, &panel, "Lines", kGridCentre, {0, 0});
+// The lines the content's levels need: one per pair of touching lettered cells.
+std::map<std::string, std::pair<int, int>> ContentPairs(const content::Game2Content& content) {
     std::map<std::string, std::pair<int, int>> pairs;
     for (const auto& level : content.levels)
         for (const auto& [a, b] : content::NeighbourPairs(level))
             pairs.emplace(content::LineName(a, b), std::pair{a, b});
+    return pairs;
+}
+
+// Every pair of touching places, for levels not known when the panel is built.
+std::map<std::string, std::pair<int, int>> AllPairs(const std::map<int, Home>& homes) {
+    std::map<std::string, std::pair<int, int>> pairs;
+    for (const auto& [a, ha] : homes)
+        for (const auto& [b, hb] : homes)
+            if (a < b && std::abs(ha.row - hb.row) <= 1 && std::abs(ha.col - hb.col) <= 1)
+                pairs.emplace(content::LineName(a, b), std::pair{a, b});
+    return pairs;
+}
+
+void BuildLines(World& world, Object& panel, LevelManager2& manager,
+                const std::map<std::string, std::pair<int, int>>& pairs, const Frame& frame,
+                const std::map<int, Home>& homes) {
+    Object& lines = kit::Node(world, &panel, "Lines", kGridCentre, {0, 0});
     for (const auto& [name, pair] : pairs) {
         const Home& ha = homes.at(pair.first);
         const Home& hb = homes.at(pair.second);
@@ -251,18 +269,33 @@ void BuildCharacters(World& world, Object& panel, LevelManager2& manager, const 
     }
 }
 
-}  // namespace
+// Level k's pictures and level object, at position 2k of the manager's arrays, under their
+// holders.
+void BuildLevelObjects(World& world, LevelManager2& manager, const content::Game2Level& level,
+                       int k, const Frame& frame, Object& pictures, Object& levels) {
+    const int even = content::Game2ArrayPosition(k);
+    const auto at = static_cast<std::size_t>(even);
+    if (manager.ImageToFind.size() <= at) manager.ImageToFind.resize(at + 1);
+    if (manager.levels.size() <= at) manager.levels.resize(at + 1);
+    manager.ImageToFind[at] = &BuildPictures(world, pictures, level, even);
+    manager.levels[at] = &BuildLevel(world, levels, level, even, frame);
+}
 
-void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& levels) {
+struct Holders {
+    Object* pictures = nullptr;
+    Object* levels = nullptr;
+};
+
+// Everything but the levels; `addPictures` and `addLevels` put them (or the means to build
+// them) under their holders, in drawing order.
+void BuildPanel(World& world, Object& panel, const Frame& frame, const std::map<int, Home>& homes,
+                const std::map<std::string, std::pair<int, int>>& pairs,
+                const std::function<void(LevelManager2&, Holders)>& addLevels) {
     panel.AddComponent<engine::SoundPlayer>();
     auto& manager = panel.AddComponent<LevelManager2>();
     manager.InstintiateSound = shell::sounds::kDeal;
     manager.scoreSound = shell::sounds::kScoreTick;
     const float halfW = engine::kCanvasWidth / 2;
-    const Frame frame = MakeFrame(levels);
-    const auto homes = MakeHomes(levels);
-    for (std::size_t i = 0; i < levels.levels.size(); ++i)
-        CheckShape(levels.levels[i], static_cast<int>(i));
 
     // The white card the pictures sit on.
     Object& bj =
@@ -272,12 +305,8 @@ void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& l
     bj.SetActive(false);
     manager.BJPanel = &bj;
 
-    for (std::size_t k = 0; k < levels.levels.size(); ++k) {
-        const int even = content::Game2ArrayPosition(static_cast<int>(k));
-        manager.ImageToFind.push_back(&BuildPictures(world, panel, levels.levels[k], even));
-        manager.ImageToFind.push_back(
-            &BuildUnused(world, panel, "ImageToFind" + std::to_string(even + 1)));
-    }
+    Holders holders;
+    holders.pictures = &kit::Node(world, &panel, "ImageToFinds", {0, 0}, {0, 0});
 
     // The grid's backdrop, then the lines, then the cells over them: a line shows in the gap
     // between its two cells.
@@ -285,13 +314,10 @@ void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& l
                                   {frame.cols * frame.pitch + 24, frame.rows * frame.pitch + 24},
                                   {1, 1, 1, 0.08f});
     backdrop.GetComponent<engine::Image>()->raycastTarget = false;
-    BuildLines(world, panel, manager, levels, frame, homes);
+    BuildLines(world, panel, manager, pairs, frame, homes);
 
-    for (std::size_t k = 0; k < levels.levels.size(); ++k) {
-        const int even = content::Game2ArrayPosition(static_cast<int>(k));
-        manager.levels.push_back(&BuildLevel(world, panel, levels.levels[k], even, frame));
-        manager.levels.push_back(&BuildUnused(world, panel, "Level" + std::to_string(even + 1)));
-    }
+    holders.levels = &kit::Node(world, &panel, "Levels", {0, 0}, {0, 0});
+    addLevels(manager, holders);
 
     // Flying characters above the grid and the pictures.
     BuildCharacters(world, panel, manager, frame, homes);
@@ -311,6 +337,53 @@ void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& l
     manager.Questionanel = &question;
 
     shell::BackToMenuButton(world, panel, {halfW - 48 - 70, kTopBarY});
+}
+
+}  // namespace
+
+void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& levels) {
+    const Frame frame = MakeFrame(levels);
+    const auto homes = MakeHomes(levels);
+    for (std::size_t i = 0; i < levels.levels.size(); ++i)
+        CheckShape(levels.levels[i], static_cast<int>(i));
+    BuildPanel(world, panel, frame, homes, ContentPairs(levels),
+               [&](LevelManager2& manager, Holders holders) {
+                   for (std::size_t k = 0; k < levels.levels.size(); ++k) {
+                       const int even = content::Game2ArrayPosition(static_cast<int>(k));
+                       BuildLevelObjects(world, manager, levels.levels[k], static_cast<int>(k),
+                                         frame, *holders.pictures, *holders.levels);
+                       manager.ImageToFind.push_back(&BuildUnused(
+                           world, *holders.pictures, "ImageToFind" + std::to_string(even + 1)));
+                       manager.levels.push_back(&BuildUnused(world, *holders.levels,
+                                                             "Level" + std::to_string(even + 1)));
+                   }
+               });
+}
+
+void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& frameFrom,
+                     Game2Source source) {
+    Frame frame = MakeFrame(frameFrom);
+    frame.rows = std::max(frame.rows, content::kMaxGridSide);
+    frame.cols = std::max(frame.cols, content::kMaxGridSide);
+    auto homes = MakeHomes(frameFrom);
+    // Places no authored level numbers take the numbers generated levels give them.
+    std::set<std::pair<int, int>> taken;
+    for (const auto& [number, home] : homes) taken.emplace(home.row, home.col);
+    for (int r = 0; r < content::kMaxGridSide; ++r)
+        for (int c = 0; c < content::kMaxGridSide; ++c)
+            if (!taken.count({r, c})) homes.emplace((r + 1) * 10 + c + 1, Home{r, c, {}});
+    BuildPanel(
+        world, panel, frame, homes, AllPairs(homes), [&](LevelManager2& manager, Holders holders) {
+            engine::ObjectRef p(holders.pictures), l(holders.levels);
+            manager.BuildLevelAt = [source, frame, p, l](LevelManager2& m, int index) {
+                if (index < 0 || index % 2 != 0 || !p || !l) return false;
+                auto level = source(index / 2);
+                if (!level) return false;
+                CheckShape(*level, index / 2);
+                BuildLevelObjects(m.world(), m, *level, index / 2, frame, *p.get(), *l.get());
+                return true;
+            };
+        });
 }
 
 }  // namespace game2

@@ -1,5 +1,8 @@
 #pragma once
 // Builds the grid puzzle panel from its level content.
+#include <functional>
+#include <optional>
+
 #include "content/game2_content.h"
 #include "engine/world.h"
 
@@ -13,6 +16,16 @@ namespace game2 {
 // the hint panels and the back button.
 void BuildGame2Panel(engine::World& world, engine::Object& panel,
                      const content::Game2Content& levels);
+
+// Played level k of game 2, or nullopt when there is none.
+using Game2Source = std::function<std::optional<content::Game2Level>(int k)>;
+
+// The same panel with no level built yet: the level manager builds played level k's objects
+// (at position 2k) from `source` when it sets the level up, and takes them down when the level
+// is retired. The grid's frame, its lines and the flying characters serve every place of a
+// 6 x 6 grid, numbered as in `frameFrom`'s levels.
+void BuildGame2Panel(engine::World& world, engine::Object& panel,
+                     const content::Game2Content& frameFrom, Game2Source source);
 
 // Where the grid's centre and the picture row sit, relative to the panel's centre.
 inline constexpr engine::Vec2 kGridCentre{0, 250};

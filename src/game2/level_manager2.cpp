@@ -87,6 +87,7 @@ void LevelManager2::ShowQuestion() {
     HideLines();
 
     const int index = Controller::IndexLevelInGame2;
+    if (BuildLevelAt && !At(levels, index)) BuildLevelAt(*this, index);
     engine::Object* pictures = At(ImageToFind, index);
     engine::Object* level = At(levels, index);
     if (!pictures || !level || !level->GetComponent<GameManager2>()) {
@@ -300,6 +301,12 @@ void LevelManager2::RetireLevel(int index) {
                     std::to_string(levels.size()) + ")");
     if (pictures) pictures->SetActive(false);
     if (level) level->SetActive(false);
+    if (!BuildLevelAt) return;
+    // Built on set-up, so taken down when done: the panel holds the level being played only.
+    if (pictures) world().Destroy(*pictures);
+    if (level) world().Destroy(*level);
+    if (index >= 0 && index < static_cast<int>(ImageToFind.size())) ImageToFind[index].reset();
+    if (index >= 0 && index < static_cast<int>(levels.size())) levels[index].reset();
 }
 
 void LevelManager2::RemapReferences(const engine::CloneMap& map) {

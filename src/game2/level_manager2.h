@@ -2,6 +2,7 @@
 // Game 2's level manager, on the game 2 panel: sets up the current level, owns the lines, the word
 // colours and the flying characters, checks every selection, launches the characters of a right
 // word and reports the completed level.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ class LevelManager2 final : public engine::Cloneable<LevelManager2, progression:
     engine::Ref<engine::Label> ScoreGeneraleInGame;
     engine::Ref<engine::Label> LevelNumberInGame;
     int adsCounter = 0;  // nothing uses it
+    // When set, levels are built on set-up: it builds the level at `index` (even) into levels
+    // and ImageToFind and says whether there is such a level; a retired level's objects are
+    // destroyed.
+    std::function<bool(LevelManager2&, int index)> BuildLevelAt;
 
     // --- the selection in progress (filled by the cells) ---
     std::vector<engine::ObjectRef> CareauxSelected;

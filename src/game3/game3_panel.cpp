@@ -1,6 +1,7 @@
 #include "game3/game3_panel.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/log.h"
@@ -208,7 +209,12 @@ Vec2 TilePosition(int index) {
             kDiscCentre.y + kDiscRadius * std::sin(angle)};
 }
 
-void BuildGame3Panel(World& world, Object& panel, const content::Game3Content& levels) {
+namespace {
+
+// Everything but the levels; `addLevels` puts them (or the means to build them) under their
+// holder.
+void BuildPanel(World& world, Object& panel,
+                const std::function<void(LevelsController&, Object&)>& addLevels) {
     panel.AddComponent<engine::SoundPlayer>();
     auto& controller = panel.AddComponent<LevelsController>();
     controller.InstintiateSound = shell::sounds::kButton;
@@ -244,9 +250,7 @@ void BuildGame3Panel(World& world, Object& panel, const content::Game3Content& l
     dmas.Senter = &centre;
     controller.dmas = &dmas;
 
-    for (std::size_t i = 0; i < levels.levels.size(); ++i)
-        controller.LevelsStage1.push_back(
-            &BuildLevel(world, panel, levels.levels[i], static_cast<int>(i)));
+    addLevels(controller, kit::Node(world, &panel, "LevelsStage1", {0, 0}, {0, 0}));
 
     // The ten row builders; each lays its slots out right to left.
     for (int k = 0; k < LevelsController::kBuilders; ++k) {
@@ -306,6 +310,31 @@ void BuildGame3Panel(World& world, Object& panel, const content::Game3Content& l
     effect.AddComponent<engine::Animator>().states.push_back({BurstClip(), ""});
     controller.Animt = &effect;
     templates.SetActive(false);
+}
+
+}  // namespace
+
+void BuildGame3Panel(World& world, Object& panel, const content::Game3Content& levels) {
+    BuildPanel(world, panel, [&](LevelsController& controller, Object& holder) {
+        for (std::size_t i = 0; i < levels.levels.size(); ++i)
+            controller.LevelsStage1.push_back(
+                &BuildLevel(world, holder, levels.levels[i], static_cast<int>(i)));
+    });
+}
+
+void BuildGame3Panel(World& world, Object& panel, Game3Source source) {
+    BuildPanel(world, panel, [&](LevelsController& controller, Object& holder) {
+        engine::ObjectRef h(&holder);
+        controller.BuildLevelAt = [source, h](LevelsController& c, int index) {
+            if (index < 0 || !h) return false;
+            auto level = source(index);
+            if (!level) return false;
+            const auto at = static_cast<std::size_t>(index);
+            if (c.LevelsStage1.size() <= at) c.LevelsStage1.resize(at + 1);
+            c.LevelsStage1[at] = &BuildLevel(c.world(), *h.get(), *level, index);
+            return true;
+        };
+    });
 }
 
 }  // namespace game3

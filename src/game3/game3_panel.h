@@ -1,5 +1,8 @@
 #pragma once
 // Builds the word-building panel from its level content.
+#include <functional>
+#include <optional>
+
 #include "content/game3_content.h"
 #include "engine/math.h"
 #include "engine/world.h"
@@ -13,6 +16,13 @@ namespace game3 {
 // settings, stages, back to the menu).
 void BuildGame3Panel(engine::World& world, engine::Object& panel,
                      const content::Game3Content& levels);
+
+// Level `index` of game 3, or nullopt when there is none.
+using Game3Source = std::function<std::optional<content::Game3Level>(int index)>;
+
+// The same panel with no level built yet: the level controller builds a level's objects from
+// `source` when it sets the level up, and takes them down when the level is retired.
+void BuildGame3Panel(engine::World& world, engine::Object& panel, Game3Source source);
 
 // The tile positions relative to the panel's centre: three round the centre of the tile disc,
 // the fourth on it, so a three-tile level is balanced and no stroke between two tiles crosses a

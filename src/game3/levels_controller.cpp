@@ -110,6 +110,9 @@ void LevelsController::ShowLevel() {
     if (auto* o = AideDesplayer.get()) o->SetActive(false);
 
     const int index = Controller::IndexLevelInGame3;
+    if (BuildLevelAt && index >= 0 &&
+        (index >= static_cast<int>(LevelsStage1.size()) || !LevelsStage1[index]))
+        BuildLevelAt(*this, index);
     engine::Object* level = index >= 0 && index < static_cast<int>(LevelsStage1.size())
                                 ? LevelsStage1[index].get()
                                 : nullptr;
@@ -350,7 +353,12 @@ void LevelsController::RetireLevel(int index) {
                     std::to_string(LevelsStage1.size()) + ")");
         return;
     }
-    if (engine::Object* level = LevelsStage1[index].get()) level->SetActive(false);
+    engine::Object* level = LevelsStage1[index].get();
+    if (level) level->SetActive(false);
+    if (!BuildLevelAt) return;
+    // Built on set-up, so taken down when done: the panel holds the level being played only.
+    if (level) world().Destroy(*level);
+    LevelsStage1[index].reset();
 }
 
 void LevelsController::RemapReferences(const engine::CloneMap& map) {

@@ -2,6 +2,7 @@
 // The word-building level controller, on the game 3 panel: sets up the current level and its word
 // rows, keeps the selection's tiles and lines, checks a released selection against the words,
 // reveals a right word one slot per second, scores every stage check and ends the level.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ class LevelsController final
     std::vector<engine::ObjectRef> Word0, Word1, Word2, Word3, Word4, Word5, Word6, Word7, Word8,
         Word9, Word10;
     engine::Ref<Dmas> dmas;
+    // When set, levels are built on set-up: it builds level `index` into LevelsStage1 and says
+    // whether there is such a level; a retired level's objects are destroyed.
+    std::function<bool(LevelsController&, int index)> BuildLevelAt;
 
     void Shown() override;
     void Hidden() override;

@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "behaviours/decor.h"
+#include "content/word_data.h"
 #include "economy/economy_scene.h"
 #include "game1/game1_panel.h"
 #include "game2/game2_panel.h"
@@ -126,11 +127,20 @@ void BuildStages(World& world) {
         56);
 }
 
+const content::LevelSupply& GameContent::supply() const {
+    if (!supply_)
+        supply_ = std::make_shared<const content::LevelSupply>(
+            game1, game2, game3, content::WordDataFrom(words, game1, game2, game3));
+    return *supply_;
+}
+
 void BuildAll(World& world, const GameContent& content) {
     Object& root = FullScreen(world, nullptr, "Controller");
     root.localPosition = {kW / 2, kH / 2, 0};
     auto& controller = root.AddComponent<shell::Controller>();
     controller.Games.assign(content.generalLevels(), 0);
+    controller.endless = true;
+    const content::LevelSupply& supply = content.supply();
     engine::Ref<shell::Controller> c(&controller);
 
     Object& menu = Node(world, &root, "MenuPanel", {0, 0}, {kW, kH});
@@ -166,13 +176,16 @@ void BuildAll(World& world, const GameContent& content) {
     Object& all = Node(world, &root, "AllPanel", {0, 0}, {kW, kH});
     Object& game1 = FullScreen(world, &all, "Game1");
     game1.localPosition = {0, 0, 0};
-    game1::BuildGame1Panel(world, game1, content.game1);
+    // Each panel builds only the level being played, from the authored levels and then the
+    // generator.
+    game1::BuildGame1Panel(world, game1, [&supply](int i) { return supply.Game1(i); });
     Object& game2 = FullScreen(world, &all, "Game2");
     game2.localPosition = {0, 0, 0};
-    game2::BuildGame2Panel(world, game2, content.game2);
+    game2::BuildGame2Panel(world, game2, supply.authored2(),
+                           [&supply](int k) { return supply.Game2(k); });
     Object& game3 = FullScreen(world, &all, "Game3");
     game3.localPosition = {0, 0, 0};
-    game3::BuildGame3Panel(world, game3, content.game3);
+    game3::BuildGame3Panel(world, game3, [&supply](int i) { return supply.Game3(i); });
 
     // Settings and how-to-play panels, drawn above the game panels.
     Object& settings = shell::BuildSettingsPanel(world, all);

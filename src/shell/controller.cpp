@@ -77,7 +77,7 @@ void Controller::RepairProgress(engine::KeyValueStore& store) {
     int general = IndexLevelGenerale;
     if (general < 0) {
         repair(IndexLevelGenerale_Playerbref_Name, IndexLevelGenerale, 0, "is negative");
-    } else if (levels > 0 && general > levels) {
+    } else if (!endless && levels > 0 && general > levels) {
         // Past the end of what can be played: the last level stays playable.
         repair(IndexLevelGenerale_Playerbref_Name, IndexLevelGenerale, levels - 1,
                "is past the " + std::to_string(levels) + " levels of the schedule");
@@ -92,7 +92,7 @@ void Controller::RepairProgress(engine::KeyValueStore& store) {
         // one: finish it rather than play that level twice.
         const Progress next =
             ExpectedAfter(general < std::numeric_limits<int>::max() ? general + 1 : general);
-        if ((levels == 0 || general < levels) && next.general != general &&
+        if ((endless || levels == 0 || general < levels) && next.general != general &&
             stored.kind1 == next.kind1 && stored.kind2 == next.kind2 &&
             stored.kind3 == next.kind3) {
             repair(IndexLevelGenerale_Playerbref_Name, IndexLevelGenerale, general + 1,
@@ -136,7 +136,8 @@ void Controller::BuildSchedule() {
 }
 
 int Controller::KindAt(int index) const {
-    if (index < 0 || index >= static_cast<int>(Games.size())) return 0;
+    if (index < 0) return 0;
+    if (index >= static_cast<int>(Games.size())) return endless ? index % 3 + 1 : 0;
     return Games[index];
 }
 

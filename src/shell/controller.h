@@ -64,6 +64,8 @@ class Controller final : public engine::Cloneable<Controller, engine::Behaviour>
     int HowMatch1InGames = 0, HowMatch2InGames = 0, HowMatch3InGames = 0;
     int ActiveGame = 0;
     std::vector<int> Games;  // the level schedule; its length is the number of general levels
+    // General levels go on past the schedule's end, in the same rotation of kinds.
+    bool endless = false;
     int zz = 0;
     std::vector<engine::ObjectRef> Levels, Levs;
 
@@ -92,7 +94,8 @@ class Controller final : public engine::Cloneable<Controller, engine::Behaviour>
     static Progress ExpectedAfter(int completed);
     // The success panel's count-up runs from FORSA to SCORA at most this far.
     static constexpr int kMaxCountUp = 1000;
-    // Kind (1..3) of general level `index`, or 0 past the end of the schedule.
+    // Kind (1..3) of general level `index`, or 0 past the end of the schedule (unless endless) or
+    // for a negative index.
     int KindAt(int index) const;
 
     // One point: score + 1, stored at once.

@@ -134,4 +134,36 @@ TEST_F(WholeGameTest, ProgressFromAnEarlierRunIsWhereThePlayerGoesOn) {
     EXPECT_EQ(run.store->GetInt("SCORA"), 50 + letters);
 }
 
+TEST_F(WholeGameTest, PastTheAuthoredLevelsPlayGoesOnWithGeneratedOnesInTheSameRotation) {
+    // Uneven counts: every authored level is played, each kind then goes on with its own
+    // generated levels while the others still have authored ones.
+    content.game1.levels.resize(2);
+    content.game2.levels.resize(1);
+    content.game3.levels.resize(1);
+    Outcome run = Play(9, false);
+    ASSERT_FALSE(run.failed) << run.message;
+    auto& s = *run.store;
+    EXPECT_EQ(s.GetInt("ARABARA"), 9);
+    EXPECT_EQ(s.GetInt("ARABA1"), 3);
+    EXPECT_EQ(s.GetInt("ARABA2"), 6);
+    EXPECT_EQ(s.GetInt("ARABA4"), 3);
+    // The points are those of the levels the supply gives for each kind's index, so the
+    // authored ones came first and the generated ones after them.
+    const auto& supply = content.supply();
+    int expected = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto l1 = supply.Game1(i);
+        const auto l2 = supply.Game2(i);
+        const auto l3 = supply.Game3(i);
+        ASSERT_TRUE(l1 && l2 && l3);
+        expected += static_cast<int>(l1->words.size());
+        for (auto& answer : l2->answers) expected += static_cast<int>(answer.word.size());
+        const int n = static_cast<int>(l3->words.size());
+        expected += n * (n + 1) / 2;
+    }
+    EXPECT_EQ(s.GetInt("SCORA"), expected);
+    EXPECT_EQ(supply.Game1(1)->id, content.game1.levels[1].id);
+    EXPECT_NE(supply.Game1(2)->id, content.game1.levels[1].id);
+}
+
 }  // namespace

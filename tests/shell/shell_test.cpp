@@ -456,6 +456,25 @@ const RepairCase kRepairCases[] = {
      "SCORA -5 is negative"},
 };
 
+TEST_F(ShellTest, WhenLevelsNeverEndProgressPastTheScheduleIsKept) {
+    // Made levels go on past the schedule's end: a player there keeps their place.
+    const Values stored{{"ARABARA", 120}, {"ARABA1", 40}, {"ARABA2", 80}, {"ARABA4", 40}};
+    for (auto& [key, value] : stored) world.store().SetInt(key, value);
+    engine::RecordingLog log;
+    Shell s = BuildShell(world, 12);
+    s.controller->endless = true;
+    world.StepFrames(1);
+    EXPECT_EQ(Controller::IndexLevelGenerale, 120);
+    EXPECT_EQ(Controller::IndexLevelInGame2, 80);
+    EXPECT_EQ(world.store().GetInt("ARABARA"), 120);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_EQ(s.controller->KindAt(120), 1);
+    EXPECT_EQ(s.controller->KindAt(121), 2);
+    EXPECT_EQ(s.controller->KindAt(-1), 0);
+    s.controller->Play();
+    EXPECT_TRUE(s.games[0]->activeInHierarchy());
+}
+
 class LoadedProgress : public ShellTest, public ::testing::WithParamInterface<RepairCase> {};
 
 TEST_P(LoadedProgress, IsBroughtToTheNearestConsistentStateStoredAndPlayable) {

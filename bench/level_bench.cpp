@@ -1,0 +1,78 @@
+// Time to make one generated level of each kind from the shipped word data: the game makes one
+// when a panel sets up a level past the authored ones, so this is a hitch the player could feel.
+// The index runs on through the levels, so the figure is over many different levels.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "content/level_generator.h"
+#include "content/word_data.h"
+#include "content_dir.h"
+
+namespace {
+
+const content::LevelGenerator& Generator() {
+    static const std::unique_ptr<content::LevelGenerator> generator = [] {
+        const std::filesystem::path dir = BEXANI_CONTENT_DIR;
+        auto g1 = content::LoadGame1(dir / "game1.json");
+        auto g2 = content::LoadGame2(dir / "game2.json");
+        auto g3 = content::LoadGame3(dir / "game3.json");
+        if (!g1.ok() || !g2.ok() || !g3.ok()) return std::unique_ptr<content::LevelGenerator>();
+        auto words = content::LoadWordList(dir / "words");
+        if (!words.ok()) return std::unique_ptr<content::LevelGenerator>();
+        return std::make_unique<content::LevelGenerator>(
+            content::WordDataFrom(*words.content, *g1.content, *g2.content, *g3.content),
+            g2.content->levels.front().cellSize);
+    }();
+    return *generator;
+}
+
+template <int Kind>
+void BM_GenerateLevel(benchmark::State& state) {
+    const auto& generator = Generator();
+    // One level per repetition, so the median is the median level; the index goes on between
+    // repetitions.
+    static int index = 0;
+    long made = 0;
+    for (auto _ : state) {
+        bool ok = false;
+        if constexpr (Kind == 1) ok = generator.Game1(index).has_value();
+        if constexpr (Kind == 2) ok = generator.Game2(index).has_value();
+        if constexpr (Kind == 3) ok = generator.Game3(index).has_value();
+        made += ok;
+        benchmark::DoNotOptimize(ok);
+        index = (index + 1) % 3000;
+    }
+    if (made != state.iterations()) state.SkipWithError("the generator made no level");
+}
+
+// The word data is indexed once, when the "All" scene first asks for a generated level.
+void BM_IndexWordData(benchmark::State& state) {
+    const auto& generator = Generator();
+    for (auto _ : state) {
+        content::LevelGenerator fresh(generator.data());
+        benchmark::DoNotOptimize(fresh.game3Sets());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_GenerateLevel<1>)
+    ->Name("GenerateLevel/word_swipe")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(300)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GenerateLevel<2>)
+    ->Name("GenerateLevel/grid")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(300)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GenerateLevel<3>)
+    ->Name("GenerateLevel/word_building")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(300)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_IndexWordData)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,37 @@
+#include "content/level_supply.h"
+
+namespace content {
+
+namespace {
+float CellSizeOf(const Game2Content& content) {
+    return content.levels.empty() ? 160.f : content.levels.front().cellSize;
+}
+
+template <class Level, class Generate>
+std::optional<Level> Take(const std::vector<Level>& authored, int index, Generate generate) {
+    if (index < 0) return std::nullopt;
+    const auto count = static_cast<int>(authored.size());
+    if (index < count) return authored[static_cast<std::size_t>(index)];
+    return generate(index - count);
+}
+}  // namespace
+
+LevelSupply::LevelSupply(Game1Content game1, Game2Content game2, Game3Content game3, WordData words)
+    : game1_(std::move(game1)),
+      game2_(std::move(game2)),
+      game3_(std::move(game3)),
+      generator_(std::move(words), CellSizeOf(game2_)) {}
+
+std::optional<Game1Level> LevelSupply::Game1(int index) const {
+    return Take(game1_.levels, index, [&](int i) { return generator_.Game1(i); });
+}
+
+std::optional<Game2Level> LevelSupply::Game2(int index) const {
+    return Take(game2_.levels, index, [&](int i) { return generator_.Game2(i); });
+}
+
+std::optional<Game3Level> LevelSupply::Game3(int index) const {
+    return Take(game3_.levels, index, [&](int i) { return generator_.Game3(i); });
+}
+
+}  // namespace content
