@@ -3,7 +3,8 @@
 
 Each word becomes a snake of touching cells on a grid (diagonal steps allowed), the rest of the
 cells get a few decoy letters or stay blank. A layout is kept only if every word can be traced in
-exactly one way on the finished board, so a player is never locked out by tracing a word on tiles
+exactly one way on the finished board and no insult or unsuitable word of the blocklist can be
+traced at all, so a player is never locked out by tracing a word on tiles
 another word needs. The output is the artifact; build/content_check has the last word on it.
 
     python3 tools/make_game1_levels.py [OUT]   (default: content/game1.json)
@@ -13,6 +14,11 @@ import json
 import random
 import sys
 from pathlib import Path
+
+from blocked_words import offensive_words
+
+# Insults and unsuitable words no board may let be traced, even by chance.
+OFFENSIVE = offensive_words(Path(__file__).resolve().parents[1])
 
 # (id, columns, rows, tile size, pitch, words). 4x5 at 160/200 fits the board; 5 columns only
 # fit at a smaller tile (5 * 180 pitch with 144 tiles stays inside the 880-wide box).
@@ -146,6 +152,8 @@ def try_layout(words, cols, rows, decoys, rng):
     for cell in spare[:decoys]:
         board[cell] = rng.choice(pool)
     if any(count_traces(w, board, cols, rows) != 1 for w in words):
+        return None
+    if any(count_traces(w, board, cols, rows, limit=1) for w in OFFENSIVE):
         return None
     bends_diagonals = [turns(paths[w]) for w in words]
     # Every word of four or more letters must bend, and the level needs diagonals.

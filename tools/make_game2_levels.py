@@ -5,8 +5,9 @@ Every level is a 6 x 6 grid (row 0 at the top, column 0 on the right) with cell 
 (row + 1) * 10 + (column + 1) in every level, since the game's line and character objects are
 shared by all levels. Each word becomes a run of touching cells (diagonal steps allowed); the
 other cells get decoy letters or stay blank. A layout is kept only if every word can be spelled
-on exactly one set of cells. Early levels keep words straight and read along the row or down the
-column; later ones bend them. The output is the artifact; build/content_check has the last word.
+on exactly one set of cells and no insult or unsuitable word of the blocklist can be traced.
+Early levels keep words straight and read along the row or down the column; later ones bend
+them. The output is the artifact; build/content_check has the last word.
 
     python3 tools/make_game2_levels.py [OUT]   (default: content/game2.json)
 """
@@ -16,6 +17,11 @@ import random
 import subprocess
 import sys
 from pathlib import Path
+
+from blocked_words import offensive_words
+
+# Insults and unsuitable words no grid may let be traced, even by chance.
+OFFENSIVE = offensive_words(Path(__file__).resolve().parents[1])
 
 ROWS = COLS = 6
 CELL_SIZE = 160
@@ -183,10 +189,15 @@ def try_layout(stage, words, blanks, rng):
     def unique():
         return all(spelling_sets(w, board) == {frozenset(paths[w])} for w in paths)
 
+    def decent(letter=None):
+        # Only words holding the newest letter can have become traceable.
+        return not any(spelling_sets(w, board, limit=1) for w in OFFENSIVE
+                       if letter is None or letter in w)
+
     def clear():
         # Crossed lines make it hard to see which word a line belongs to.
         lines = set().union(*(diagonals(p) for p in paths.values()))
-        return not crossing(lines) and unique()
+        return not crossing(lines) and unique() and decent()
 
     # Words one at a time, each where it leaves every word so far with one place: adding letters
     # only ever adds spellings, so a clash found now cannot go away later.
@@ -225,10 +236,11 @@ def try_layout(stage, words, blanks, rng):
         choices = rng.sample(pool, len(pool))
         for letter in choices:
             board[cell] = letter
-            if unique():
+            if unique() and decent(letter):
                 break
         else:
-            board[cell] = rng.choice(safe)
+            board[cell] = rng.choice([x for x in safe if not any(x in w for w in OFFENSIVE)]
+                                     or safe)
     if sum(1 for cell in lettered if cell not in board) or len(lettered) != ROWS * COLS - blanks:
         return None
     assert set(board) == lettered

@@ -14,8 +14,10 @@ namespace {
 
 constexpr char16_t kEmojiPresentation = 0xFE0F;
 
-// Lines of a file with their 1-based numbers; comment and blank lines are left out.
-std::vector<std::pair<int, std::string_view>> DataLines(std::string_view text) {
+// Lines of a file with their 1-based numbers; comment and blank lines are left out, except
+// "## " headings when asked for.
+std::vector<std::pair<int, std::string_view>> DataLines(std::string_view text,
+                                                        bool headings = false) {
     std::vector<std::pair<int, std::string_view>> out;
     int number = 0;
     while (!text.empty()) {
@@ -24,7 +26,8 @@ std::vector<std::pair<int, std::string_view>> DataLines(std::string_view text) {
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line.front() == '#') continue;
+        const bool heading = headings && line.substr(0, 3) == "## ";
+        if (line.empty() || (line.front() == '#' && !heading)) continue;
         out.emplace_back(number, line);
     }
     return out;
@@ -68,7 +71,8 @@ void WordList::Index() {
     rank_.clear();
     blocked_.clear();
     for (const auto& entry : words) rank_.emplace(entry.word, entry.rank);
-    blocked_.insert(blocklist.begin(), blocklist.end());
+    for (std::size_t i = 0; i < blocklist.size(); ++i)
+        blocked_.emplace(blocklist[i], i < blocklistKinds.size() ? blocklistKinds[i] : "other");
 }
 
 bool WordList::Listed(std::u16string_view word) const {
@@ -77,6 +81,11 @@ bool WordList::Listed(std::u16string_view word) const {
 
 bool WordList::Blocked(std::u16string_view word) const {
     return blocked_.count(std::u16string(word)) != 0;
+}
+
+std::string_view WordList::BlockedKind(std::u16string_view word) const {
+    const auto found = blocked_.find(std::u16string(word));
+    return found == blocked_.end() ? std::string_view{} : std::string_view(found->second);
 }
 
 int WordList::RankOf(std::u16string_view word) const {
@@ -106,25 +115,17 @@ Loaded<WordList> ParseWordList(const WordFiles& files, const std::filesystem::pa
     const std::string blockFile = path("blocklist.txt");
     if (utf8(blockFile, files.blocklist)) {
         std::unordered_set<std::u16string> seen;
-        // "## kind: ..." headings say what the words below them are.
-        std::vector<std::pair<int, bool>> headings;  // line, offensive
-        {
-            int number = 0;
-            for (std::string_view rest = files.blocklist; !rest.empty();) {
-                const auto end = rest.find('\n');
-                const std::string_view raw = rest.substr(0, end);
-                rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-                ++number;
-                if (!raw.starts_with("## ")) continue;
-                const std::string_view kind = raw.substr(3, raw.find_first_of(": \t\r", 3) - 3);
-                headings.emplace_back(
-                    number, kind == "insult" || kind == "unsuitable" || kind == "religious");
+        std::string kind = "other";
+        for (auto [number, line] : DataLines(files.blocklist, true)) {
+            if (line.substr(0, 3) == "## ") {
+                // "## insult: insults and vulgar words" names the kind of the words below it.
+                auto name =
+                    line.substr(3, line.find(':') == std::string_view::npos ? std::string_view::npos
+                                                                            : line.find(':') - 3);
+                while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+                kind = std::string(name);
+                continue;
             }
-        }
-        for (auto [number, line] : DataLines(files.blocklist)) {
-            bool offensive = false;
-            for (const auto& [at, flag] : headings)
-                if (at < number) offensive = flag;
             line = line.substr(0, line.find('#'));
             for (auto piece : SpaceSeparated(line)) {
                 const std::u16string word = text::U16(piece);
@@ -136,9 +137,12 @@ Loaded<WordList> ParseWordList(const WordFiles& files, const std::filesystem::pa
                         continue;
                     }
                 }
-                if (!seen.insert(word).second) continue;
-                list.blocklist.push_back(word);
-                if (offensive) list.offensive.push_back(word);
+                if (seen.insert(word).second) {
+                    list.blocklist.push_back(word);
+                    list.blocklistKinds.push_back(kind);
+                    if (kind == "insult" || kind == "unsuitable" || kind == "religious")
+                        list.offensive.push_back(word);
+                }
             }
         }
     }

@@ -50,6 +50,9 @@ struct WordList {
     // The blocklist's insults, unsuitable and religious words: no made board lets one be traced
     // even by chance (a name or a dialect word spelled by stray tiles harms nobody).
     std::vector<std::u16string> offensive;
+    // The kind of each blocklisted word, by position: the "## kind" heading above it ("insult",
+    // "name", ...), "other" before the first heading.
+    std::vector<std::string> blocklistKinds;
     std::vector<Theme> themes;
     std::vector<PictureWord> pictures;
 
@@ -57,12 +60,14 @@ struct WordList {
     void Index();
     bool Listed(std::u16string_view word) const;
     bool Blocked(std::u16string_view word) const;
+    // The word's blocklist kind, or empty when it is not blocklisted.
+    std::string_view BlockedKind(std::u16string_view word) const;
     // The word's rank, or 0 when it is unranked or not listed.
     int RankOf(std::u16string_view word) const;
 
   private:
     std::unordered_map<std::u16string, int> rank_;
-    std::unordered_set<std::u16string> blocked_;
+    std::unordered_map<std::u16string, std::string> blocked_;
 };
 
 // The raw text of the four files, for parsing without a folder.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,6 +67,9 @@ TEST(WordListParse, CleanFolderReadsEveryFile) {
     EXPECT_TRUE(list.Blocked(u"غبي"));
     EXPECT_TRUE(list.Blocked(u"رب"));
     EXPECT_FALSE(list.Blocked(u"كلب"));
+    EXPECT_EQ(list.BlockedKind(u"غبي"), "insult");
+    EXPECT_EQ(list.BlockedKind(u"رب"), "religious");
+    EXPECT_EQ(list.BlockedKind(u"كلب"), "");
     ASSERT_EQ(list.themes.size(), 1u);
     EXPECT_EQ(list.themes[0].name, u"حيوانات");
     EXPECT_EQ(list.themes[0].words.size(), 7u);
@@ -119,8 +123,7 @@ TEST(WordListParse, BrokenLinesAreNamedByFileAndLine) {
          "has 6 words; a theme needs at least 7"},
         {"picture two fields", &WordFiles::pictures, "كلب\t🐶\tx\n",
          "words/pictures.tsv: line 1: needs a word, one tab, then one emoji"},
-        {"picture word unlisted", &WordFiles::pictures, "ذئب\t🐺\n",
-         "\"ذئب\" is not in words.tsv"},
+        {"picture word unlisted", &WordFiles::pictures, "ذئب\t🐺\n", "\"ذئب\" is not in words.tsv"},
         {"picture is text", &WordFiles::pictures, "كلب\tdog\n", "is not one emoji"},
         {"picture is a letter", &WordFiles::pictures, "كلب\tك\n", "is not one emoji"},
         {"picture is a sequence", &WordFiles::pictures, "كلب\t🐕\xE2\x80\x8D🦺\n",
@@ -287,6 +290,68 @@ TEST_F(ShippedWords, NoAuthoredLevelUsesABlocklistedWord) {
         for (const auto& answer : level.answers) expectClean(level.id, answer.word);
     for (const auto& level : game3.content->levels)
         for (const auto& word : level.words) expectClean(level.id, word);
+}
+
+// Whether `word` can be traced through distinct cells, each step between neighbours.
+bool Traceable(const std::vector<std::u16string>& letters, const std::u16string& word,
+               const std::function<bool(int, int)>& neighbours) {
+    std::vector<int> path;
+    std::function<bool()> extend = [&] {
+        if (path.size() == word.size()) return true;
+        for (int next = 0; next < static_cast<int>(letters.size()); ++next) {
+            if (letters[next] != std::u16string(1, word[path.size()])) continue;
+            if (std::find(path.begin(), path.end(), next) != path.end()) continue;
+            if (!path.empty() && !neighbours(path.back(), next)) continue;
+            path.push_back(next);
+            if (extend()) return true;
+            path.pop_back();
+        }
+        return false;
+    };
+    return extend();
+}
+
+TEST(Traceable, FollowsNeighboursAndUsesEachCellOnce) {
+    // A row of four cells, neighbours side by side only.
+    const std::vector<std::u16string> row = {u"ق", u"ت", u"ل", u"ب"};
+    auto side = [](int a, int b) { return a - b == 1 || b - a == 1; };
+    EXPECT_TRUE(Traceable(row, u"قتل", side));
+    EXPECT_TRUE(Traceable(row, u"لتق", side)) << "backwards along the row";
+    EXPECT_FALSE(Traceable(row, u"قلت", side)) << "ق and ل do not touch";
+    EXPECT_FALSE(Traceable(row, u"تقت", side)) << "the one ت is used once";
+}
+
+// Insults and unsuitable words only: a religious word may sit inside an answer (ردة in وردة) and
+// a name or a clitic form spelled by stray tiles harms nobody.
+TEST_F(ShippedWords, NoBoardLetsAnOffensiveWordBeTraced) {
+    ASSERT_TRUE(words_.ok()) << AllDescribed(words_.problems);
+    const WordList& list = *words_.content;
+    std::vector<std::u16string> offensive;
+    for (std::size_t i = 0; i < list.blocklist.size(); ++i)
+        if ((list.blocklistKinds[i] == "insult" || list.blocklistKinds[i] == "unsuitable") &&
+            list.blocklist[i].size() >= 3)
+            offensive.push_back(list.blocklist[i]);
+    ASSERT_FALSE(offensive.empty());
+    const std::string dir = BEXANI_CONTENT_DIR;
+    auto game1 = content::LoadGame1(dir + "/game1.json");
+    auto game2 = content::LoadGame2(dir + "/game2.json");
+    ASSERT_TRUE(game1.ok() && game2.ok());
+    for (const auto& level : game1.content->levels) {
+        std::vector<std::u16string> letters;
+        for (const auto& tile : level.tiles) letters.push_back(tile.letter);
+        auto touch = [&](int a, int b) { return content::AreNeighbours(level, a, b); };
+        for (const auto& word : offensive)
+            EXPECT_FALSE(Traceable(letters, word, touch))
+                << level.id << ": " << text::Utf16ToUtf8(word);
+    }
+    for (const auto& level : game2.content->levels) {
+        auto touch = [&](int a, int b) {
+            return content::AreGridNeighbours(level, level.numbers[a], level.numbers[b]);
+        };
+        for (const auto& word : offensive)
+            EXPECT_FALSE(Traceable(level.cells, word, touch))
+                << level.id << ": " << text::Utf16ToUtf8(word);
+    }
 }
 
 TEST_F(ShippedWords, WordBuildingLevelsOfferEveryCommonWord) {
