@@ -8,7 +8,8 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Kind { Press, Move, Release } kind;
+    // Cancel: every finger is gone without a release (focus lost, sent to the background).
+    enum class Kind { Press, Move, Release, Cancel } kind;
     int touchId = 0;
     Vec2 position;
 };

@@ -565,8 +565,38 @@ void World::SendPointer(Object* target, void (Behaviour::*event)()) {
     }
 }
 
+void World::EndGesture(Vec2 at, bool lifted) {
+    pointerDown_ = false;
+    primaryTouch_ = -1;
+    Object* pressed = pressed_.get();
+    Object* under = lifted ? HandlerFor(HitTest(at)) : nullptr;
+    pressed_.reset();
+    hovered_.reset();
+    if (!pressed) return;
+    ObjectRef guard(pressed);
+    // Sent even when the finger was lost, so no handler keeps a selection open.
+    SendPointer(pressed, &Behaviour::PointerUp);
+    if (!guard) return;
+    if (auto* button = pressed->GetComponent<Button>()) {
+        button->pressed = false;
+        if (lifted && under == pressed && pressed->activeInHierarchy()) button->Click();
+    }
+}
+
 void World::RoutePointer(const std::vector<InputEvent>& events) {
     for (const InputEvent& e : events) {
+        if (e.kind == InputEvent::Kind::Cancel) {
+            // Focus lost or sent to the background: no release will come for any finger.
+            touches_.clear();
+            if (primaryTouch_ >= 0 || pointerDown_) EndGesture(pointer_, false);
+            continue;
+        }
+        if (e.kind == InputEvent::Kind::Press && pointerDown_) {
+            // A new finger while another rests (or the same finger again, its release lost):
+            // the newest press is the one the player means. The older gesture ends unclicked.
+            if (e.touchId == primaryTouch_) touches_.erase(e.touchId);
+            EndGesture(pointer_, false);
+        }
         switch (e.kind) {
             case InputEvent::Kind::Press:
                 touches_[e.touchId] = e.position;
@@ -574,11 +604,11 @@ void World::RoutePointer(const std::vector<InputEvent>& events) {
             case InputEvent::Kind::Move:
                 if (touches_.count(e.touchId)) touches_[e.touchId] = e.position;
                 break;
-            case InputEvent::Kind::Release:
+            default:
                 touches_.erase(e.touchId);
                 break;
         }
-        if (e.kind == InputEvent::Kind::Press && primaryTouch_ < 0) primaryTouch_ = e.touchId;
+        if (e.kind == InputEvent::Kind::Press) primaryTouch_ = e.touchId;
         if (e.touchId != primaryTouch_ && !(e.kind == InputEvent::Kind::Move && primaryTouch_ < 0))
             continue;
 
@@ -601,20 +631,7 @@ void World::RoutePointer(const std::vector<InputEvent>& events) {
                 SendPointer(handler, &Behaviour::PointerEnter);
             }
         } else {
-            pointerDown_ = false;
-            primaryTouch_ = -1;
-            Object* pressed = pressed_.get();
-            Object* under = HandlerFor(HitTest(e.position));
-            pressed_.reset();
-            hovered_.reset();
-            if (!pressed) continue;
-            ObjectRef guard(pressed);
-            SendPointer(pressed, &Behaviour::PointerUp);
-            if (!guard) continue;
-            if (auto* button = pressed->GetComponent<Button>()) {
-                button->pressed = false;
-                if (under == pressed && pressed->activeInHierarchy()) button->Click();
-            }
+            EndGesture(e.position, true);
         }
     }
     // The world owns the pointer state; whatever the backend wrote is replaced.

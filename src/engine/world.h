@@ -179,6 +179,8 @@ class World {
 
     // frame phases
     void RoutePointer(const std::vector<InputEvent>& events);
+    // The pressed object gets its release; a button clicks only when `lifted` over it.
+    void EndGesture(Vec2 at, bool lifted);
     void PhysicsSteps();
     void RunFirstRuns();
     bool FirstRunWalk(Object& object);

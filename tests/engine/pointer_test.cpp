@@ -246,7 +246,7 @@ TEST_F(PointerTest, ButtonHiddenWhilePressedDoesNotClick) {
     EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(PointerTest, OnlyTheFirstTouchIsRoutedAndAllTouchesAreReported) {
+TEST_F(PointerTest, EveryFingerIsReportedAndTheNewestPressIsRouted) {
     using K = InputEvent::Kind;
     Handler("a", {100, 100});
     Handler("b", {300, 100});
@@ -259,7 +259,62 @@ TEST_F(PointerTest, OnlyTheFirstTouchIsRoutedAndAllTouchesAreReported) {
     Frame({{K::Release, 1, {320, 140}}, {K::Release, 0, {100, 100}}});
     EXPECT_TRUE(world.input().touches.empty());
     EXPECT_FALSE(world.input().pointerDown);
-    EXPECT_EQ(PointerEvents(), (EventLog{"a:PointerDown", "a:PointerUp"}));
+    EXPECT_EQ(PointerEvents(),
+              (EventLog{"a:PointerDown", "a:PointerUp", "b:PointerDown", "b:PointerUp"}));
+}
+
+// A finger whose release never comes must not leave the game deaf to every other touch.
+struct StaleCase {
+    const char* name;
+    std::vector<std::vector<InputEvent>> before;  // leaves a finger "down" on the first button
+};
+
+class StaleTouch : public PointerTest, public ::testing::WithParamInterface<StaleCase> {};
+
+TEST_P(StaleTouch, IsClearedAndTheNextTapWorks) {
+    using K = InputEvent::Kind;
+    int firstClicks = 0, secondClicks = 0;
+    Object& first = Cover("first", {100, 100});
+    first.AddComponent<Button>().onClick.push_back([&] { ++firstClicks; });
+    Object& second = Cover("second", {300, 100});
+    second.AddComponent<Button>().onClick.push_back([&] { ++secondClicks; });
+    Frame({{K::Press, 1, {100, 100}}});
+    EXPECT_TRUE(first.GetComponent<Button>()->pressed);
+    for (const auto& events : GetParam().before) Frame(events);
+
+    Frame({{K::Press, 2, {300, 100}}});
+    Frame({{K::Release, 2, {300, 100}}});
+    EXPECT_EQ(secondClicks, 1);
+    // The stale press never clicks, even if its release turns up late over its button.
+    Frame({{K::Release, 1, {100, 100}}});
+    EXPECT_EQ(firstClicks, 0);
+    EXPECT_FALSE(first.GetComponent<Button>()->pressed);
+    EXPECT_FALSE(world.input().pointerDown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Touches, StaleTouch,
+    ::testing::Values(StaleCase{"ThumbResting", {}},
+                      StaleCase{"FocusLost", {{{InputEvent::Kind::Cancel, -1, {}}}}},
+                      StaleCase{"SameFingerPressedAgain",
+                                {{{InputEvent::Kind::Press, 1, {500, 500}}},
+                                 {{InputEvent::Kind::Release, 1, {500, 500}}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PointerTest, LosingEveryFingerEndsThePressWithItsReleaseAndNoClick) {
+    using K = InputEvent::Kind;
+    Recorder& tile = Handler("tile", {100, 100});
+    int clicks = 0;
+    tile.object().AddComponent<Button>().onClick.push_back([&] { ++clicks; });
+    Frame({{K::Press, 0, {100, 100}}});
+    Frame({{K::Move, 0, {110, 100}}});
+    ASSERT_EQ(world.input().touches.size(), 1u);
+    Frame({{K::Cancel, -1, {}}});
+    EXPECT_TRUE(world.input().touches.empty());
+    EXPECT_FALSE(world.input().pointerDown);
+    EXPECT_EQ(clicks, 0);
+    // The handler hears the end of its press, so it can drop a half-made selection.
+    EXPECT_EQ(PointerEvents(), (EventLog{"tile:PointerDown", "tile:PointerUp"}));
 }
 
 }  // namespace

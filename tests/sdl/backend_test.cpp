@@ -933,6 +933,42 @@ TEST_F(InputTest, FingersGetSmallIdsAndSdlsMouseCopiesAreIgnored) {
     ExpectEvent(events[1], InputEvent::Kind::Press, 1, {540, 960});
 }
 
+TEST_F(InputTest, LosingFocusOrGoingToTheBackgroundLetsGoOfEveryTouch) {
+    const Uint32 losses[] = {SDL_WINDOWEVENT, SDL_APP_WILLENTERBACKGROUND};
+    for (Uint32 loss : losses) {
+        SCOPED_TRACE(loss);
+        Finger(SDL_FINGERDOWN, 42, 0.5f, 0.5f);
+        Mouse(SDL_MOUSEBUTTONDOWN, 500, 480);
+        Poll();
+        SDL_Event e{};
+        e.type = loss;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        Push(e);
+        auto events = Poll();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, InputEvent::Kind::Cancel);
+        EXPECT_FALSE(state_.pointerDown);
+        EXPECT_TRUE(state_.touches.empty());
+        // The lost finger's release, should it come, is not passed on; the mouse presses again.
+        Finger(SDL_FINGERUP, 42, 0.5f, 0.5f);
+        Mouse(SDL_MOUSEBUTTONDOWN, 500, 480);
+        events = Poll();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, InputEvent::Kind::Press);
+        Mouse(SDL_MOUSEBUTTONUP, 500, 480);
+        Poll();
+    }
+}
+
+TEST_F(InputTest, AFingerPressedAgainWithoutItsReleaseIsPassedOnAsANewPress) {
+    Finger(SDL_FINGERDOWN, 42, 0.5f, 0.5f);
+    Poll();
+    Finger(SDL_FINGERDOWN, 42, 0.23f, 0.f);
+    auto events = Poll();
+    ASSERT_EQ(events.size(), 1u);
+    ExpectEvent(events[0], InputEvent::Kind::Press, 1, {0, 0});
+}
+
 TEST_F(InputTest, TouchCopiesOfTheMouseAreIgnored) {
     Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID);
     EXPECT_TRUE(Poll().empty());

@@ -53,6 +53,8 @@ class SdlBackend final : public Backend {
         return WindowToCanvas(x * WindowSize().x, y * WindowSize().y);
     }
     int FingerId(SDL_FingerID finger);
+    // Every finger and the mouse button are gone without a release: one Cancel for the world.
+    void LoseTouches(std::vector<InputEvent>& events);
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
     BackendOptions options_;
@@ -245,6 +247,15 @@ int SdlBackend::FingerId(SDL_FingerID finger) {
     return id;
 }
 
+void SdlBackend::LoseTouches(std::vector<InputEvent>& events) {
+    if (fingers_.empty() && !mouseDown_) return;
+    fingers_.clear();
+    fingerIds_.clear();
+    primaryFinger_ = -1;
+    mouseDown_ = false;
+    events.push_back({InputEvent::Kind::Cancel, -1, pointer_});
+}
+
 void SdlBackend::PollEvents(std::vector<InputEvent>& events, InputState& state) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -258,6 +269,7 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events, InputState& state) 
                     UpdateLetterbox();
                     sizeChanged_ = true;
                 }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) LoseTouches(events);
                 // The game skips frames where nothing changed; show the last one again when the
                 // system has thrown the window's pixels away.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED && frame_ && framesDrawn_ > 0 &&
@@ -265,6 +277,10 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events, InputState& state) 
                     SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
                     SDL_RenderPresent(renderer_);
                 }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                LoseTouches(events);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -302,7 +318,8 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events, InputState& state) 
                     if (id == primaryFinger_) primaryFinger_ = -1;
                     events.push_back({InputEvent::Kind::Release, id, at});
                 } else {
-                    if (e.type == SDL_FINGERDOWN && known) break;  // a repeated down
+                    // A repeated down means its release was lost: it is passed on as a new press,
+                    // which ends the stale one.
                     fingers_[id] = at;
                     events.push_back({e.type == SDL_FINGERDOWN ? InputEvent::Kind::Press
                                                                : InputEvent::Kind::Move,
