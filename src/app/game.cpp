@@ -57,6 +57,8 @@ class Game::FrameCanvas final : public engine::Canvas {
     void DrawLine(engine::Vec2 from, engine::Vec2 to, float width, engine::Color color) override {
         backend_.canvas().DrawLine(from, to, width, color);
     }
+    bool KeepsPicture() const override { return backend_.canvas().KeepsPicture(); }
+    void SetClip(const engine::Rect* clip) override { backend_.canvas().SetClip(clip); }
 
   private:
     engine::sdl::Backend& backend_;

@@ -1,6 +1,7 @@
 #pragma once
 // A frame's drawing as plain data, so an unchanged frame can be recognised and skipped.
 #include <string>
+#include <vector>
 
 #include "engine/render.h"
 
@@ -30,5 +31,14 @@ struct DrawCommand {
 
 // Draws a recorded frame.
 void Replay(const std::vector<DrawCommand>& commands, Canvas& canvas, Color top, Color bottom);
+
+// All that a command can touch, generously: shadows below sprites, glyphs wider or taller than
+// their line's rect, the corners of a turned rect. Canvas units.
+Rect Reach(const DrawCommand& command, TextMeasurer& measurer);
+
+// Where two frames' drawing differs, as a few rects: outside them every pixel is drawn by the same
+// commands in the same order. Empty when the frames are the same.
+std::vector<Rect> ChangedRegions(const std::vector<DrawCommand>& before,
+                                 const std::vector<DrawCommand>& after, TextMeasurer& measurer);
 
 }  // namespace engine

@@ -33,6 +33,12 @@ class Canvas {
     virtual void DrawText(std::u16string_view text, const FontStyle& style, Color color, Rect rect,
                           TextAlign align, float rotation) = 0;
     virtual void DrawLine(Vec2 from, Vec2 to, float width, Color color) = 0;
+
+    // Partial redraws. A canvas that keeps its picture from one frame to the next (and says so
+    // here, until something like a resize throws it away) gets only the changed regions drawn:
+    // each under a clip (canvas units; null: none), cleared and drawn again from the bottom up.
+    virtual bool KeepsPicture() const { return false; }
+    virtual void SetClip(const Rect* /*clip*/) {}
 };
 
 // Width of a single line of display text, for wrapping; the SDL backend measures with the real

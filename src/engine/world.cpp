@@ -847,16 +847,161 @@ bool World::Draw(Canvas& target) {
     commands.reserve(lastDraw_->size() + 16);
     for (auto& root : roots_) DrawWalk(*root, 1, commands);
     // The first frame into a canvas is always drawn, even an empty one: it clears the screen.
-    const bool unchanged = &target == lastCanvas_ && commands == *lastDraw_ &&
-                           backgroundTop == lastTop_ && backgroundBottom == lastBottom_;
+    const bool sameCanvas =
+        &target == lastCanvas_ && backgroundTop == lastTop_ && backgroundBottom == lastBottom_;
+    const bool unchanged = sameCanvas && commands == *lastDraw_;
     if (unchanged && !forceRedraw_) return false;
+    bool full = forceRedraw_ || !sameCanvas || !target.KeepsPicture();
+    std::vector<Rect> regions;
+    if (!full) {
+        regions = ChangedRegions(*lastDraw_, commands, *measurer_);
+        float area = 0;
+        for (const Rect& r : regions) area += r.w * r.h;
+        // Past half the screen, one pass over everything is cheaper than clipped passes.
+        full = area > 0.5f * kCanvasWidth * kCanvasHeight;
+    }
     forceRedraw_ = false;
-    Replay(commands, target, backgroundTop, backgroundBottom);
+    if (full) {
+        Replay(commands, target, backgroundTop, backgroundBottom);
+    } else {
+        std::vector<DrawCommand> touching;
+        for (const Rect& region : regions) {
+            touching.clear();
+            for (const DrawCommand& d : commands)
+                if (Overlap(Reach(d, *measurer_), region)) touching.push_back(d);
+            target.SetClip(&region);
+            Replay(touching, target, backgroundTop, backgroundBottom);
+        }
+        target.SetClip(nullptr);
+    }
     *lastDraw_ = std::move(commands);
     lastCanvas_ = &target;
     lastTop_ = backgroundTop;
     lastBottom_ = backgroundBottom;
     return true;
+}
+
+namespace {
+
+Rect Union(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// A rect turned `degrees` about `pivot`: the square that holds it at any angle.
+Rect Turned(const Rect& r, Vec2 pivot, float degrees) {
+    if (degrees == 0) return r;
+    float reach = 0;
+    for (Vec2 corner :
+         {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}})
+        reach = std::max(reach, (corner - pivot).Length());
+    return {pivot.x - reach, pivot.y - reach, 2 * reach, 2 * reach};
+}
+
+constexpr float kReachMargin = 4;  // canvas units: smoothing and rounding to whole pixels
+
+}  // namespace
+
+Rect Reach(const DrawCommand& d, TextMeasurer& measurer) {
+    Rect r;
+    switch (d.kind) {
+        case DrawCommand::Kind::Sprite: {
+            // Shadows reach a quarter of the short side out (and down).
+            const float grow = 0.25f * std::min(std::abs(d.rect.w), std::abs(d.rect.h));
+            r = {d.rect.x - grow, d.rect.y - grow, d.rect.w + 2 * grow, d.rect.h + 2 * grow};
+            r = Turned(r, d.rect.Center(), d.rotation);
+            break;
+        }
+        case DrawCommand::Kind::Text: {
+            const float size = std::abs(d.style.size);
+            const float width = measurer.Width(d.text, d.style);
+            float x = d.rect.x + (d.rect.w - width) / 2;
+            if (d.align == TextAlign::Left) x = d.rect.x;
+            if (d.align == TextAlign::Right) x = d.rect.x + d.rect.w - width;
+            const float middle = d.rect.y + d.rect.h / 2;
+            // Marks above and below, and a measure that is not the rendered width to the pixel.
+            r = {x - size, middle - 1.5f * size, width + 2 * size, 3 * size};
+            r = Turned(r, d.rect.Center(), d.rotation);
+            break;
+        }
+        case DrawCommand::Kind::Line: {
+            const float x0 = std::min(d.from.x, d.to.x), y0 = std::min(d.from.y, d.to.y);
+            const float x1 = std::max(d.from.x, d.to.x), y1 = std::max(d.from.y, d.to.y);
+            r = {x0 - d.width, y0 - d.width, x1 - x0 + 2 * d.width, y1 - y0 + 2 * d.width};
+            break;
+        }
+    }
+    r = {r.x - kReachMargin, r.y - kReachMargin, r.w + 2 * kReachMargin, r.h + 2 * kReachMargin};
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h))
+        return {0, 0, kCanvasWidth, kCanvasHeight};  // drawn nowhere, or everywhere: redraw all
+    return r;
+}
+
+std::vector<Rect> ChangedRegions(const std::vector<DrawCommand>& before,
+                                 const std::vector<DrawCommand>& after, TextMeasurer& measurer) {
+    // Commands alike at both ends are left out; what differs between is changed.
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    const std::size_t oldEnd = before.size() - tail, newEnd = after.size() - tail;
+    std::vector<Rect> regions;
+    auto add = [&](const DrawCommand& d) { regions.push_back(Reach(d, measurer)); };
+    if (oldEnd - head == newEnd - head) {
+        // The same count: only the commands that differ, and where both of them reach.
+        for (std::size_t i = head; i < oldEnd; ++i)
+            if (!(before[i] == after[i])) {
+                add(before[i]);
+                add(after[i]);
+            }
+    } else {
+        for (std::size_t i = head; i < oldEnd; ++i) add(before[i]);
+        for (std::size_t i = head; i < newEnd; ++i) add(after[i]);
+    }
+    // On the canvas only, then merged where they overlap, so no pixel is drawn twice.
+    const Rect screen{0, 0, kCanvasWidth, kCanvasHeight};
+    std::vector<Rect> merged;
+    for (Rect r : regions) {
+        const float x0 = std::max(r.x, 0.f), y0 = std::max(r.y, 0.f);
+        const float x1 = std::min(r.x + r.w, screen.w), y1 = std::min(r.y + r.h, screen.h);
+        if (x1 <= x0 || y1 <= y0) continue;
+        merged.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < merged.size() && !joined; ++i)
+            for (std::size_t j = i + 1; j < merged.size() && !joined; ++j)
+                if (Overlap(merged[i], merged[j])) {
+                    merged[i] = Union(merged[i], merged[j]);
+                    merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+    }
+    // Many small changes (a swipe's trail, tiles lighting up) are cheaper as fewer passes.
+    constexpr std::size_t kMostRegions = 8;
+    while (merged.size() > kMostRegions) {
+        std::size_t best = 1;
+        float cost = 1e30f;
+        for (std::size_t j = 1; j < merged.size(); ++j) {
+            const Rect u = Union(merged[0], merged[j]);
+            const float extra = u.w * u.h - merged[0].w * merged[0].h - merged[j].w * merged[j].h;
+            if (extra < cost) cost = extra, best = j;
+        }
+        merged[0] = Union(merged[0], merged[best]);
+        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(best));
+        // The union may now overlap others: join those too.
+        for (std::size_t j = 1; j < merged.size();)
+            if (Overlap(merged[0], merged[j])) {
+                merged[0] = Union(merged[0], merged[j]);
+                merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(j));
+            } else {
+                ++j;
+            }
+    }
+    return merged;
 }
 
 void Replay(const std::vector<DrawCommand>& commands, Canvas& canvas, Color top, Color bottom) {

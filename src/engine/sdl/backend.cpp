@@ -166,6 +166,7 @@ bool SdlBackend::Start(std::string* error) {
 
     fonts_ = std::make_unique<FontLibrary>(options_.fontFolder);
     canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_);
+    if (!window_) canvas_->SetTargetKeepsPicture(true);  // the offscreen surface keeps it
     measurer_ = std::make_unique<FontMeasurer>(*fonts_);
     UpdateLetterbox();
     audio_.Open();
@@ -228,6 +229,8 @@ void SdlBackend::UpdateLetterbox() {
                                        SDL_TEXTUREACCESS_TARGET, w, h);
         frameWidth_ = w;
         frameHeight_ = h;
+        // Drawn into a texture, the last frame is there to draw only the changes over.
+        canvas_->SetTargetKeepsPicture(frame_ != nullptr);
         if (!frame_)
             Log(std::string("video: no frame texture (") + SDL_GetError() +
                 "); screenshots read the screen before each present");

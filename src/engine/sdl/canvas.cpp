@@ -76,6 +76,7 @@ void SdlCanvas::ForgetTextures() {
         if (texture) SDL_DestroyTexture(texture);
     textures_.clear();
     sliceCentres_.clear();
+    pictureKept_ = false;
 }
 
 Rect SdlCanvas::ToPixels(Rect r) const {
@@ -182,12 +183,33 @@ void SdlCanvas::NineSlice(SDL_Texture* texture, Rect r, float corner, Color tint
         }
 }
 
+void SdlCanvas::SetClip(const Rect* clip) {
+    clipped_ = clip != nullptr;
+    if (clip) {
+        // Out to whole pixels, so every pixel the region touches is drawn again.
+        Rect px = ToPixels(*clip);
+        const int x0 = static_cast<int>(std::floor(px.x)), y0 = static_cast<int>(std::floor(px.y));
+        const int x1 = static_cast<int>(std::ceil(px.x + px.w));
+        const int y1 = static_cast<int>(std::ceil(px.y + px.h));
+        clip_ = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    }
+    ApplyClip();
+}
+
+void SdlCanvas::ApplyClip() { SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr); }
+
 void SdlCanvas::Clear(Color top, Color bottom) {
+    // The frame's target may have been set since the clip was: set it again.
+    ApplyClip();
+    if (!clipped_) pictureKept_ = true;
     Color bar{bottom.r * 0.45f, bottom.g * 0.45f, bottom.b * 0.45f, 1};
     SDL_Color barBytes = Bytes(bar);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, barBytes.r, barBytes.g, barBytes.b, 255);
-    SDL_RenderClear(renderer_);
+    if (clipped_)
+        SDL_RenderFillRect(renderer_, &clip_);  // a clear ignores the clip
+    else
+        SDL_RenderClear(renderer_);
     // The gradient as horizontal bands: exact enough at 8 bits a channel, and far cheaper than a
     // colour-interpolated triangle on the software renderer.
     Rect r = ToPixels({0, 0, kCanvasWidth, kCanvasHeight});
@@ -293,7 +315,7 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, Rect px, Color tint) {
     if (!entry) {
         // A size in the middle of an animation is not worth a picture of its own.
         if (spriteSightings_.size() > 4096) spriteSightings_.clear();
-        if (++spriteSightings_[key] < 3) return false;
+        if (++spriteSightings_[key] < sightingsToSettle_) return false;
         spriteSightings_.erase(key);
         TextureCache::Entry made;
         int originX = 0, originY = 0;

@@ -1,5 +1,8 @@
 #pragma once
 // The canvas on an SDL renderer: 1080 x 1920 canvas units fitted into the output with bars.
+#include <SDL_rect.h>
+
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -37,7 +40,16 @@ class SdlCanvas final : public Canvas {
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    void SetLetterbox(const Letterbox& box) { box_ = box; }
+    void SetLetterbox(const Letterbox& box) {
+        box_ = box;
+        pictureKept_ = false;
+    }
+    // Whether the target holds the last frame between frames (an offscreen surface, a texture);
+    // the backend says so. Lost again on a resize or a lost renderer, until the next full clear.
+    void SetTargetKeepsPicture(bool keeps) {
+        targetKeeps_ = keeps;
+        pictureKept_ = false;
+    }
     const Letterbox& letterbox() const { return box_; }
     size_t cachedTextLines() const { return lines_.size(); }
     size_t cachedTextBytes() const { return lines_.bytes(); }
@@ -51,11 +63,17 @@ class SdlCanvas final : public Canvas {
     void DrawText(std::u16string_view text, const FontStyle& style, Color color, Rect rect,
                   TextAlign align, float rotation) override;
     void DrawLine(Vec2 from, Vec2 to, float width, Color color) override;
+    // How many times a rounded sprite is drawn at one size before it gets a picture of its own
+    // (1: at once, so what is drawn does not depend on what was drawn before).
+    void SetSightingsToSettle(int sightings) { sightingsToSettle_ = std::max(sightings, 1); }
+    bool KeepsPicture() const override { return targetKeeps_ && pictureKept_; }
+    void SetClip(const Rect* clip) override;
 
   private:
     struct Piece;
     SDL_Texture* Texture(const std::string& name);
     SDL_Texture* MakeTexture(const Pixmap& art);
+    void ApplyClip();
     void Copy(SDL_Texture* texture, const Piece& piece, Color tint, float rotation);
     // Draws a nine-slice texture into `rect` (pixels) with corners `corner` pixels across,
     // rotated about `pivot` (pixels).
@@ -72,6 +90,10 @@ class SdlCanvas final : public Canvas {
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
     Letterbox box_;
+    bool targetKeeps_ = false;
+    bool pictureKept_ = false;
+    bool clipped_ = false;
+    SDL_Rect clip_{};  // pixels
     std::map<std::string, SDL_Texture*, std::less<>> textures_;
     std::map<SDL_Texture*, Color> sliceCentres_;  // the flat middle of each nine-slice texture
     // Bounded by bytes, so memory stays flat over a session whatever the screens draw.
@@ -79,6 +101,7 @@ class SdlCanvas final : public Canvas {
     TextureCache emoji_{6u << 20};
     TextureCache sprites_{12u << 20};  // rounded sprites with their shadows, one per pixel size
     std::unordered_map<std::string, int> spriteSightings_;
+    int sightingsToSettle_ = 3;
     std::set<std::string, std::less<>> unknown_;
 };
 

@@ -1,0 +1,257 @@
+// Drawing only what changed, on the real software renderer: after each change the picture must be
+// the very one a full redraw gives, pixel for pixel.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "engine/draw.h"
+#include "engine/sdl/backend.h"
+#include "engine/sdl/canvas.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A canvas that passes everything on and counts what was drawn under a clip.
+class ClipCounter final : public Canvas {
+  public:
+    explicit ClipCounter(Canvas& inner) : inner_(inner) {}
+    void Clear(Color top, Color bottom) override { inner_.Clear(top, bottom); }
+    void DrawSprite(std::string_view sprite, Rect rect, Color tint, float rotation) override {
+        ++drawn;
+        inner_.DrawSprite(sprite, rect, tint, rotation);
+    }
+    void DrawText(std::u16string_view text, const FontStyle& style, Color color, Rect rect,
+                  TextAlign align, float rotation) override {
+        ++drawn;
+        inner_.DrawText(text, style, color, rect, align, rotation);
+    }
+    void DrawLine(Vec2 from, Vec2 to, float width, Color color) override {
+        inner_.DrawLine(from, to, width, color);
+    }
+    bool KeepsPicture() const override { return inner_.KeepsPicture(); }
+    void SetClip(const Rect* clip) override {
+        clipped += clip != nullptr;
+        inner_.SetClip(clip);
+    }
+    int drawn = 0;
+    int clipped = 0;
+
+  private:
+    Canvas& inner_;
+};
+
+class PartialRedraw : public ::testing::Test {
+  public:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("partial_redraw_" + std::to_string(getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder);
+        std::string error;
+        backend = sdl::Backend::Create({.headless = true, .width = 540, .height = 960}, &error);
+        ASSERT_TRUE(backend) << error;
+        world.SetMeasurer(&backend->measurer());
+        // Sprites drawn one way from the first frame: the pictures compared differ only in how
+        // they were drawn, partly or in full.
+        if (auto* canvas = dynamic_cast<sdl::SdlCanvas*>(&backend->canvas()))
+            canvas->SetSightingsToSettle(1);
+        counter = std::make_unique<ClipCounter>(backend->canvas());
+        // A grid of tiles with letters, a rotated card, a shade over part of it and a title.
+        for (int i = 0; i < 12; ++i) {
+            Object& tile = world.CreateObject("Tile" + std::to_string(i));
+            tile.localPosition = {200.f + 190 * (i % 4), 500.f + 190 * (i / 4), 0};
+            tile.size = {170, 170};
+            tile.AddComponent<Image>().sprite = "tile";
+            Object& letter = world.CreateObject("Letter", &tile);
+            letter.size = {170, 170};
+            auto& label = letter.AddComponent<Label>();
+            label.text = std::u16string(1, static_cast<char16_t>(0xFE8D + 2 * i));
+            label.style.size = 96;
+            label.color = Color::Bytes(40, 40, 48);
+            tiles.push_back(&tile);
+        }
+        Object& card = world.CreateObject("Card");
+        card.localPosition = {540, 1300, 0};
+        card.size = {500, 160};
+        card.rotation = 8;
+        card.AddComponent<Image>().sprite = "button";
+        Object& shade = world.CreateObject("Shade");
+        shade.localPosition = {540, 1650, 0};
+        shade.size = {1080, 300};
+        auto& dim = shade.AddComponent<Image>();
+        dim.sprite = "bar";
+        dim.color = Color::Bytes(0, 0, 0, 120);
+        Object& title = world.CreateObject("Title");
+        title.localPosition = {540, 200, 0};
+        title.size = {900, 120};
+        auto& text = title.AddComponent<Label>();
+        text.text = u"Partial 1";
+        text.style.size = 80;
+        titleLabel = &text;
+    }
+    void TearDown() override {
+        counter.reset();
+        backend.reset();
+        fs::remove_all(folder);
+    }
+
+    std::string Picture(const std::string& name) {
+        const fs::path file = folder / (name + ".png");
+        EXPECT_TRUE(backend->SaveScreenshot(file));
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    bool Frame() {
+        backend->BeginFrame();
+        const bool drew = world.Draw(*counter);
+        if (drew) backend->EndFrame();
+        return drew;
+    }
+
+    fs::path folder;
+    std::unique_ptr<sdl::Backend> backend;
+    World world;
+    std::unique_ptr<ClipCounter> counter;
+    std::vector<Object*> tiles;
+    Label* titleLabel = nullptr;
+};
+
+struct Change {
+    const char* what;
+    std::function<void(PartialRedraw&)> apply;
+    bool small = true;  // false: so much moves that one full pass is cheaper
+};
+
+const Change kChanges[] = {
+    {"a tile lights up",
+     [](PartialRedraw& t) {
+         t.tiles[5]->GetComponent<Image>()->color = Color::Bytes(255, 214, 102);
+     }},
+    {"a tile moves half a unit", [](PartialRedraw& t) { t.tiles[2]->localPosition.x += 0.5f; }},
+    {"two tiles far apart",
+     [](PartialRedraw& t) {
+         t.tiles[0]->GetComponent<Image>()->color = Color::Bytes(120, 200, 255);
+         t.tiles[11]->localScale = {1.1f, 1.1f, 1};
+     }},
+    {"a tile flies over its neighbours, turned",
+     [](PartialRedraw& t) {
+         t.tiles[6]->SetAsLastSibling();
+         t.tiles[6]->localPosition = {333, 777, 0};
+         t.tiles[6]->rotation = 21;
+     },
+     false},
+    {"the title's text", [](PartialRedraw& t) { t.titleLabel->SetText(u"Partial 22 and more"); }},
+    {"a tile hidden", [](PartialRedraw& t) { t.tiles[9]->SetActive(false); }},
+    {"the turned card under the shade",
+     [](PartialRedraw& t) { t.world.FindByName("Card")->rotation = -14; }},
+    {"the shade fades",
+     [](PartialRedraw& t) { t.world.FindByName("Shade")->GetComponent<Image>()->color.a = 0.2f; }},
+};
+
+TEST_F(PartialRedraw, EachChangeLeavesThePictureAFullRedrawGives) {
+    ASSERT_TRUE(Frame());
+    for (const Change& change : kChanges) {
+        SCOPED_TRACE(change.what);
+        change.apply(*this);
+        counter->clipped = 0;
+        ASSERT_TRUE(Frame());
+        if (change.small) {
+            EXPECT_GT(counter->clipped, 0) << "drawn in full: the change should be small";
+        }
+        const std::string partial = Picture("partial");
+        world.ForceRedraw();
+        ASSERT_TRUE(Frame());
+        EXPECT_TRUE(partial == Picture("full")) << "the partial redraw left a different picture";
+    }
+}
+
+// Partial redraws over partial redraws: errors would pile up.
+TEST_F(PartialRedraw, ChangesOneAfterAnotherEndAtTheFullPicture) {
+    ASSERT_TRUE(Frame());
+    for (const Change& change : kChanges) {
+        change.apply(*this);
+        ASSERT_TRUE(Frame()) << change.what;
+    }
+    const std::string partial = Picture("partial");
+    world.ForceRedraw();
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(partial == Picture("full")) << "the partial redraws left a different picture";
+}
+
+TEST_F(PartialRedraw, DrawsOnlyTheCommandsNearTheChange) {
+    ASSERT_TRUE(Frame());
+    const int everything = counter->drawn;
+    counter->drawn = 0;
+    tiles[7]->GetComponent<Image>()->color = Color::Bytes(255, 214, 102);
+    ASSERT_TRUE(Frame());
+    EXPECT_GT(counter->drawn, 0);
+    EXPECT_LT(counter->drawn, everything / 2);
+    counter->drawn = 0;
+    EXPECT_FALSE(Frame()) << "nothing changed";
+    EXPECT_EQ(counter->drawn, 0);
+}
+
+// The changed regions: none for the same frame; every changed command held, and little more.
+TEST(PartialRedrawRegions, AreEmptyForTheSameFrameAndHoldEveryChange) {
+    ApproximateMeasurer measurer;
+    auto sprite = [](float x, float y) {
+        DrawCommand d;
+        d.sprite = "tile";
+        d.rect = {x, y, 100, 100};
+        d.color = kWhite;
+        return d;
+    };
+    std::vector<DrawCommand> before{sprite(0, 0), sprite(500, 500), sprite(900, 1700)};
+    EXPECT_TRUE(ChangedRegions(before, before, measurer).empty());
+
+    auto contains = [](const std::vector<Rect>& regions, const Rect& r) {
+        for (const Rect& q : regions)
+            if (q.x <= r.x && q.y <= r.y && q.x + q.w >= r.x + r.w && q.y + q.h >= r.y + r.h)
+                return true;
+        return false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<DrawCommand> after;
+        std::vector<Rect> mustHold;
+        float mostArea;
+    };
+    const Case cases[] = {
+        {"one moved",
+         {sprite(0, 0), sprite(520, 500), sprite(900, 1700)},
+         {{500, 500, 100, 100}, {520, 500, 100, 100}},
+         300 * 300},
+        {"one removed", {sprite(0, 0), sprite(900, 1700)}, {{500, 500, 100, 100}}, 300 * 300},
+        {"one added on top",
+         {sprite(0, 0), sprite(500, 500), sprite(900, 1700), sprite(40, 40)},
+         {{40, 40, 100, 100}},
+         300 * 300},
+        {"far apart",
+         {sprite(0, 10), sprite(500, 500), sprite(900, 1710)},
+         {{0, 10, 100, 100}, {900, 1710, 100, 100}},
+         2 * 300 * 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto regions = ChangedRegions(before, c.after, measurer);
+        float area = 0;
+        for (const Rect& r : regions) area += r.w * r.h;
+        for (const Rect& r : c.mustHold) {
+            Rect onCanvas{std::max(r.x, 0.f), std::max(r.y, 0.f), r.w, r.h};
+            EXPECT_TRUE(contains(regions, onCanvas)) << r.x << "," << r.y;
+        }
+        EXPECT_LE(area, c.mostArea);
+    }
+}
+
+}  // namespace
+}  // namespace engine
