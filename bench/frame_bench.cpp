@@ -1,8 +1,11 @@
 // Per-frame cost of the game screens as the app runs them: the "All" scene built from the shipped
 // content, a level of each kind on screen after its deal-in, stepped at 60 frames a second.
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,9 +59,28 @@ struct ShippedContent {
     std::string error;  // empty when all three files loaded clean
 };
 
-// Loaded once: every benchmark's scene refers to it for the life of the process.
-const ShippedContent& Shipped() {
-    static const ShippedContent shipped = [] {
+ShippedContent LoadShipped();
+
+// Loaded once: every benchmark's scene refers to it for the life of the process. `hundredfold`:
+// every level list repeated a hundred times, as content that has grown a hundredfold.
+const ShippedContent& Shipped(bool hundredfold = false) {
+    static const ShippedContent shipped = LoadShipped();
+    static const ShippedContent grown = [] {
+        ShippedContent s = LoadShipped();
+        auto grow = [](auto& levels) {
+            const auto one = levels;
+            for (int i = 1; i < 100; ++i) levels.insert(levels.end(), one.begin(), one.end());
+        };
+        grow(s.content.game1.levels);
+        grow(s.content.game2.levels);
+        grow(s.content.game3.levels);
+        return s;
+    }();
+    return hundredfold ? grown : shipped;
+}
+
+ShippedContent LoadShipped() {
+    {
         ShippedContent s;
         const std::filesystem::path dir = BEXANI_CONTENT_DIR;
         auto take = [&](auto loaded, auto& into, const char* file) {
@@ -73,8 +95,7 @@ const ShippedContent& Shipped() {
         take(content::LoadGame2(dir / "game2.json"), s.content.game2, "game2.json");
         take(content::LoadGame3(dir / "game3.json"), s.content.game3, "game3.json");
         return s;
-    }();
-    return shipped;
+    }
 }
 
 // The game's statics outlive a world; each benchmark starts from a fresh process's state.
@@ -92,12 +113,19 @@ std::vector<std::vector<Vec2>> Plan(engine::World& world, int kind) {
     }
 }
 
+// Which screen, how large, and from how much content.
+struct ScreenSetup {
+    int width = 540;  // the height is 16/9 of it
+    bool hundredfold = false;
+    enum class Scene { Level, Menu, Stages } scene = Scene::Level;
+};
+
 // The app's headless set-up with one level of `kind` on screen, settled. The backend serves the
-// measurer, audio and platform as in the app; with `draw`, frames go into its 540 x 960 picture.
+// measurer, audio and platform as in the app; with `draw`, frames go into its picture.
 class Screen {
   public:
-    Screen(benchmark::State& state, int kind, bool draw) {
-        const ShippedContent& shipped = Shipped();
+    Screen(benchmark::State& state, int kind, bool draw, ScreenSetup setup = {}) {
+        const ShippedContent& shipped = Shipped(setup.hundredfold);
         if (!shipped.error.empty()) {
             state.SkipWithError(("shipped content: " + shipped.error).c_str());
             return;
@@ -105,8 +133,8 @@ class Screen {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::string error;
-        backend_ =
-            engine::sdl::Backend::Create({.headless = true, .width = 540, .height = 960}, &error);
+        backend_ = engine::sdl::Backend::Create(
+            {.headless = true, .width = setup.width, .height = setup.width * 16 / 9}, &error);
         if (!backend_) {
             state.SkipWithError(error.c_str());
             return;
@@ -126,6 +154,12 @@ class Screen {
         w.store().SetInt(shell::Controller::IndexLevelGenerale_Playerbref_Name, preset.general);
         w.store().SetInt(shell::Controller::IndexLevelInGame1_Playerbref_Name, preset.inGame1);
         w.store().SetInt(shell::Controller::IndexLevelInGame2_Playerbref_Name, preset.inGame2);
+        if (setup.scene != ScreenSetup::Scene::Level) {
+            w.LoadSceneNow(setup.scene == ScreenSetup::Scene::Menu ? "Menu" : "Stages");
+            for (int i = 0; i < 120; ++i) Frame();
+            ready_ = true;
+            return;
+        }
         w.LoadSceneNow("All");
         Frame();  // the controller loads the progress
         if (!shell::Controller::Instance) {
@@ -210,10 +244,9 @@ BENCHMARK(BM_FrameRedraw)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 // A finger on a word swipe level: pressed on the first tile of a word, moved tile to tile up to
 // the one before its last letter and back, released where it began, over and over. Every frame
 // carries a pointer event; the word is never completed, so the level stays as it is.
-void BM_FrameSwipe(benchmark::State& state) {
+void SwipeFrames(benchmark::State& state, bool draw, ScreenSetup setup) {
     engine::RecordingLog quiet;
-    const bool draw = state.range(0) != 0;
-    Screen screen(state, 1, draw);
+    Screen screen(state, 1, draw, setup);
     if (!screen.ready()) return;
     engine::World& world = screen.world();
 
@@ -250,6 +283,147 @@ void BM_FrameSwipe(benchmark::State& state) {
     state.SetLabel(std::string("kind 1 word swipe, ") +
                    (draw ? "drawn when changed" : "no canvas"));
 }
+void BM_FrameSwipe(benchmark::State& state) { SwipeFrames(state, state.range(0) != 0, {}); }
 BENCHMARK(BM_FrameSwipe)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ------------------------------------------------------------------------------------------
+// The goals, at a phone's 1080 x 1920, each read against floors measured in the same run by
+// bench/goals.py: a full-screen memory copy, and a minimal SDL program's frame.
+
+constexpr int kPhoneWidth = 1080;
+
+// Floor: one 1080 x 1920 x 4 memory copy.
+void BM_GoalFloorCopy(benchmark::State& state) {
+    const std::size_t bytes = std::size_t{kPhoneWidth} * 1920 * 4;
+    std::vector<uint8_t> from(bytes, 7), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GoalFloorCopy)->Unit(benchmark::kMicrosecond);
+
+// Floor: SDL's software renderer drawing 100 textured quads and 30 cached texts into a 1080 x
+// 1920 picture, with nothing of the game in between.
+void BM_GoalFloorSdl(benchmark::State& state) {
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, kPhoneWidth, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    TTF_Init();
+    TTF_Font* font = TTF_OpenFont("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 48);
+    if (!renderer || !font) {
+        state.SkipWithError("no software renderer or font");
+        return;
+    }
+    SDL_Surface* quad = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(quad, nullptr, SDL_MapRGBA(quad->format, 250, 240, 220, 255));
+    SDL_Texture* quadTexture = SDL_CreateTextureFromSurface(renderer, quad);
+    SDL_SetTextureBlendMode(quadTexture, SDL_BLENDMODE_BLEND);
+    std::vector<SDL_Texture*> texts;
+    for (int i = 0; i < 30; ++i) {
+        SDL_Surface* line = TTF_RenderUTF8_Blended(font, ("Level " + std::to_string(i)).c_str(),
+                                                   {255, 255, 255, 255});
+        texts.push_back(SDL_CreateTextureFromSurface(renderer, line));
+        SDL_FreeSurface(line);
+    }
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 10, 34, 52, 255);
+        SDL_RenderClear(renderer);
+        for (int i = 0; i < 100; ++i) {
+            SDL_Rect at{40 + (i % 10) * 100, 100 + (i / 10) * 120, 90, 90};
+            SDL_RenderCopy(renderer, quadTexture, nullptr, &at);
+        }
+        for (int i = 0; i < 30; ++i) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(texts[i], nullptr, nullptr, &w, &h);
+            SDL_Rect at{60 + (i % 3) * 330, 1350 + (i / 3) * 55, w, h};
+            SDL_RenderCopy(renderer, texts[i], nullptr, &at);
+        }
+        SDL_RenderPresent(renderer);
+    }
+    for (SDL_Texture* t : texts) SDL_DestroyTexture(t);
+    SDL_DestroyTexture(quadTexture);
+    SDL_FreeSurface(quad);
+    TTF_CloseFont(font);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+BENCHMARK(BM_GoalFloorSdl)->Unit(benchmark::kMicrosecond);
+
+// Every screen drawn in full at 1080 x 1920: the three kinds, the menu, the level map, and the
+// settings, how-to-play and success panels over a level.
+const char* const kGoalScreens[] = {"word swipe", "grid",     "word building", "menu",
+                                    "level map",  "settings", "how to play",   "success"};
+
+void BM_GoalRedraw(benchmark::State& state) {
+    engine::RecordingLog quiet;
+    const int which = static_cast<int>(state.range(0));
+    ScreenSetup setup{.width = kPhoneWidth};
+    if (which == 3) setup.scene = ScreenSetup::Scene::Menu;
+    if (which == 4) setup.scene = ScreenSetup::Scene::Stages;
+    Screen screen(state, which < 3 ? which + 1 : 1, true, setup);
+    if (!screen.ready()) return;
+    const char* const panels[] = {"SettingsPanel", "HowToPlay1", "PanelNextLevel"};
+    if (which >= 5) {
+        Object* panel = screen.world().FindByName(panels[which - 5]);
+        if (!panel) {
+            state.SkipWithError("no such panel");
+            return;
+        }
+        panel->SetActive(true);
+        for (int i = 0; i < 90; ++i) screen.Frame();  // shown and settled
+    }
+    for (auto _ : state) {
+        screen.world().ForceRedraw();
+        screen.Frame();
+    }
+    state.SetLabel(kGoalScreens[which]);
+}
+BENCHMARK(BM_GoalRedraw)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+// A canvas that takes the draw calls and draws nothing: what the engine costs up to the renderer.
+class NoCanvas final : public engine::Canvas {
+  public:
+    void Clear(engine::Color, engine::Color) override {}
+    void DrawSprite(std::string_view, engine::Rect, engine::Color, float) override {}
+    void DrawText(std::u16string_view, const engine::FontStyle&, engine::Color, engine::Rect,
+                  engine::TextAlign, float) override {}
+    void DrawLine(engine::Vec2, engine::Vec2, float, engine::Color) override {}
+};
+
+// The grid with a found word's characters flying to its picture: the first planned word is
+// dragged, then frames are measured while they fly. range(0): 0 drawn in full by the software
+// renderer, 1 the engine's update and draw submission only; range(1): content 100x.
+void BM_GoalGridFlying(benchmark::State& state) {
+    engine::RecordingLog quiet;
+    const bool engineOnly = state.range(0) == 1;
+    Screen screen(state, 2, true, {.width = kPhoneWidth, .hundredfold = state.range(1) == 1});
+    if (!screen.ready()) return;
+    engine::World& world = screen.world();
+    const auto plan = Plan(world, 2);
+    engine::Gestures gestures;
+    gestures.Swipe(plan.front(), 20);
+    while (!gestures.idle()) screen.Frame(gestures.NextFrame());
+    NoCanvas none;
+    if (engineOnly) world.canvas = &none;
+    for (auto _ : state) {
+        world.ForceRedraw();
+        screen.Frame();
+    }
+    state.SetLabel(std::string(engineOnly ? "engine only" : "drawn in full") +
+                   (state.range(1) ? ", content 100x" : ""));
+}
+// A fixed number of frames: all of them while the characters are still in the air.
+BENCHMARK(BM_GoalGridFlying)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(30)
+    ->Unit(benchmark::kMicrosecond);
+
+// A swipe over word swipe tiles, drawn as the app draws it (only what changed), at 1080 x 1920.
+void BM_GoalSwipe(benchmark::State& state) {
+    SwipeFrames(state, true, {.width = kPhoneWidth, .hundredfold = state.range(0) == 1});
+}
+BENCHMARK(BM_GoalSwipe)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

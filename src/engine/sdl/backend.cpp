@@ -77,6 +77,7 @@ class SdlBackend final : public Backend {
     bool quit_ = false;
     bool sizeChanged_ = false;
     bool vsync_ = false;
+    bool software_ = false;  // windowed on SDL's software renderer
 
     bool mouseDown_ = false;
     Vec2 mouse_;
@@ -159,8 +160,10 @@ bool SdlBackend::Start(std::string* error) {
         }
         if (!renderer_) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
         SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) {
             vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        }
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
@@ -224,14 +227,16 @@ void SdlBackend::UpdateLetterbox() {
     if (window_ && (w != frameWidth_ || h != frameHeight_)) {
         if (frame_) SDL_DestroyTexture(frame_);
         frame_ = nullptr;
-        if (SDL_RenderTargetSupported(renderer_))
+        // The software renderer draws into the window's own surface, which keeps the last frame:
+        // no texture, and no full-screen copy a frame.
+        if (!software_ && SDL_RenderTargetSupported(renderer_))
             frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_TARGET, w, h);
         frameWidth_ = w;
         frameHeight_ = h;
         // Drawn into a texture, the last frame is there to draw only the changes over.
-        canvas_->SetTargetKeepsPicture(frame_ != nullptr);
-        if (!frame_)
+        canvas_->SetTargetKeepsPicture(frame_ != nullptr || software_);
+        if (!frame_ && !software_)
             Log(std::string("video: no frame texture (") + SDL_GetError() +
                 "); screenshots read the screen before each present");
     }
@@ -275,10 +280,10 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events, InputState& state) 
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) LoseTouches(events);
                 // The game skips frames where nothing changed; show the last one again when the
                 // system has thrown the window's pixels away.
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && frame_ && framesDrawn_ > 0 &&
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && framesDrawn_ > 0 &&
                     !SDL_GetRenderTarget(renderer_)) {
-                    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-                    SDL_RenderPresent(renderer_);
+                    if (frame_) SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+                    if (frame_ || software_) SDL_RenderPresent(renderer_);
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
@@ -390,7 +395,7 @@ void SdlBackend::EndFrame() {
     if (frame_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-    } else {
+    } else if (!software_) {
         int w = 0, h = 0;
         ReadFrame(lastFrame_, w, h);
     }
@@ -416,7 +421,7 @@ bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) {
     }
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    if (window_ && !frame_) {
+    if (window_ && !frame_ && !software_) {
         rgba = lastFrame_;
         w = canvas_->letterbox().width;
         h = canvas_->letterbox().height;

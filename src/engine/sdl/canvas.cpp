@@ -172,9 +172,8 @@ void SdlCanvas::NineSlice(SDL_Texture* texture, Rect r, float corner, Color tint
                 // The middle is one flat colour: a fill is much cheaper than stretching texels.
                 Color c = centre->second;
                 SDL_Color fill = Bytes({tint.r * c.r, tint.g * c.g, tint.b * c.b, tint.a * c.a});
-                SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
                 SDL_FRect middle{xs[1], ys[1], w, h};
-                SDL_RenderFillRectF(renderer_, &middle);
+                Fill(middle, fill);
                 continue;
             }
             SDL_Rect source{cuts[column], cuts[row], cuts[column + 1] - cuts[column],
@@ -337,13 +336,21 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, Rect px, Color tint) {
     return true;
 }
 
+void SdlCanvas::Fill(const SDL_FRect& rect, SDL_Color colour) {
+    // Opaque, a plain fill gives the same pixels as a blended one at a fraction of the cost: SDL's
+    // software renderer blends pixel by pixel whenever blending is on, whatever the alpha.
+    const bool opaque = colour.a == 255;
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRectF(renderer_, &rect);
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 void SdlCanvas::PlainRect(Rect px, Color tint, float rotation, Vec2 pivot) {
     if (rotation == 0) {
         // A blended fill: stretching a texture over a full-screen shade costs several times more.
-        SDL_Color c = Bytes(tint);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_FRect fill{px.x, px.y, px.w, px.h};
-        SDL_RenderFillRectF(renderer_, &fill);
+        Fill(fill, Bytes(tint));
         return;
     }
     if (SDL_Texture* texture = Texture("solid"))

@@ -1,5 +1,6 @@
 #pragma once
 // The canvas on an SDL renderer: 1080 x 1920 canvas units fitted into the output with bars.
+#include <SDL_pixels.h>
 #include <SDL_rect.h>
 
 #include <algorithm>
@@ -81,6 +82,7 @@ class SdlCanvas final : public Canvas {
                    Vec2 pivot);
     // A rectangle of one colour (pixels), turned about `pivot`.
     void PlainRect(Rect px, Color tint, float rotation, Vec2 pivot);
+    void Fill(const SDL_FRect& rect, SDL_Color colour);
     // Draws a rounded sprite with its shadow as one unscaled picture made for its pixel size;
     // false when it is better drawn piece by piece (too large, or a size seen only once).
     bool SizedSprite(std::string_view sprite, Rect px, Color tint);

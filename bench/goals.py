@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Runs the goal benchmarks of bexani_bench and prints each figure as a ratio against the floors
+measured in the same run: a 1080 x 1920 x 4 memory copy, and a minimal SDL program drawing 100
+textured quads and 30 cached texts.
+
+usage: bench/goals.py BUILD_DIR [extra bexani_bench arguments]
+"""
+import json
+import os
+import subprocess
+import sys
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    build = sys.argv[1]
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    run = subprocess.run(
+        [os.path.join(build, "bexani_bench"), "--benchmark_filter=Goal",
+         "--benchmark_format=json", "--benchmark_min_time=0.2"] + sys.argv[2:],
+        env=env, capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.stderr.write(run.stderr)
+        return run.returncode
+    results = {}
+    for b in json.loads(run.stdout)["benchmarks"]:
+        if b.get("error_occurred"):
+            print(f"{b['name']}: {b.get('error_message')}")
+            continue
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+        results[b["name"].split("/iterations")[0]] = (b["real_time"] * scale, b.get("label", ""))
+    copy = results.get("BM_GoalFloorCopy", (0, ""))[0]
+    sdl = results.get("BM_GoalFloorSdl", (0, ""))[0]
+    if not copy or not sdl:
+        print("the floors did not run")
+        return 1
+    print(f"floor: 1080x1920x4 memory copy {copy:9.1f} us")
+    print(f"floor: SDL, 100 quads + 30 texts {sdl:9.1f} us")
+    print()
+    print(f"{'figure':52s} {'time':>11s} {'x copy':>8s} {'x SDL':>7s} goal")
+    rows = [(name, t, label) for name, (t, label) in results.items() if "Floor" not in name]
+
+    def goal_of(name):
+        if name.startswith("BM_GoalRedraw"):
+            return "<= 8x copy (8.3 ms at 120 Hz)"
+        if name == "BM_GoalGridFlying/0/0":
+            return "<= 5x copy"
+        if name.startswith("BM_GoalGridFlying/1"):
+            return "<= 60 us"
+        if name.startswith("BM_GoalSwipe"):
+            return "<= 2 ms mean"
+        return ""
+
+    for name, t, label in rows:
+        shown = f"{name} {label}".strip()
+        print(f"{shown[:52]:52s} {t:9.1f}us {t / copy:8.2f} {t / sdl:7.2f} {goal_of(name)}")
+    # The same figures with the content grown a hundredfold, against the 1x ones.
+    print()
+    for one, hundred in [("BM_GoalGridFlying/0/0", "BM_GoalGridFlying/0/1"),
+                         ("BM_GoalGridFlying/1/0", "BM_GoalGridFlying/1/1"),
+                         ("BM_GoalSwipe/0", "BM_GoalSwipe/1")]:
+        if one in results and hundred in results:
+            ratio = results[hundred][0] / results[one][0]
+            print(f"content 100x / 1x  {one:32s} {ratio:6.2f}  (goal <= 1.10)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
