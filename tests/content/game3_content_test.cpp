@@ -416,6 +416,16 @@ TEST_F(ShippedGame3, MixesThreeAndFourTilesAndNeverRepeats) {
     EXPECT_EQ(tileCounts, (std::set<std::size_t>{3, 4}));
 }
 
+TEST_F(ShippedGame3, DifficultyRisesFromThreeTilesToFour) {
+    // The three-tile levels come first; a player never drops back to them after a four.
+    ASSERT_TRUE(loaded_.ok()) << AllDescribed(loaded_.problems);
+    bool fourSeen = false;
+    for (const auto& level : loaded_.content->levels) {
+        if (level.letters.size() == 4) fourSeen = true;
+        EXPECT_FALSE(fourSeen && level.letters.size() == 3) << level.id << " follows four tiles";
+    }
+}
+
 TEST_F(ShippedGame3, EveryLevelHasAWordOfThreeLettersOrMore) {
     // Levels of two-letter words only would be too slight a puzzle.
     ASSERT_TRUE(loaded_.ok()) << AllDescribed(loaded_.problems);
