@@ -10,6 +10,7 @@
 #include "content/game1_content.h"
 #include "content/game2_content.h"
 #include "content/game3_content.h"
+#include "content_dir.h"
 #include "engine/sdl/backend.h"
 #include "engine/store.h"
 #include "engine/world.h"
@@ -64,9 +65,9 @@ class Game::FrameCanvas final : public engine::Canvas {
     engine::sdl::Backend& backend_;
 };
 
-std::unique_ptr<Game> Game::Start(const Options& options, int* exitCode) {
+std::unique_ptr<Game> Game::Start(const Options& options, int* exitCode, StoreWrapper wrapStore) {
     std::unique_ptr<Game> game(new Game());
-    if (!game->Open(options, exitCode)) return nullptr;
+    if (!game->Open(options, exitCode, wrapStore)) return nullptr;
     return game;
 }
 
@@ -75,7 +76,7 @@ Game::~Game() {
     ads::AdManager::client = nullptr;
 }
 
-bool Game::Open(const Options& options, int* exitCode) {
+bool Game::Open(const Options& options, int* exitCode, const StoreWrapper& wrapStore) {
     options_ = options;
     auto fail = [&](int code) {
         if (exitCode) *exitCode = code;
@@ -118,6 +119,7 @@ bool Game::Open(const Options& options, int* exitCode) {
     backendOptions.headless = options.headless;
     backendOptions.width = options.width;
     backendOptions.height = options.height;
+    backendOptions.fontFolder = BEXANI_FONT_DIR;
     backend_ = engine::sdl::Backend::Create(backendOptions, &error);
     if (!backend_) {
         std::fprintf(stderr, "bexani: %s\n", error.c_str());
@@ -126,7 +128,9 @@ bool Game::Open(const Options& options, int* exitCode) {
 
     std::filesystem::path dataDir = options.dataDir ? *options.dataDir : DefaultDataDir();
     world_ = std::make_unique<engine::World>();
-    world_->SetStore(engine::OpenSqliteStore(dataDir / "progress.db"));
+    auto store = engine::OpenSqliteStore(dataDir / "progress.db");
+    if (wrapStore) store = wrapStore(std::move(store));
+    world_->SetStore(std::move(store));
     world_->SetAudio(&backend_->audio());
     world_->SetPlatform(&backend_->platform());
     world_->SetMeasurer(&backend_->measurer());

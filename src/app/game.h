@@ -2,6 +2,7 @@
 // The running game: content, backend, store and world put together, advanced one frame per call.
 // The desktop loop in main.cpp, the tests and a browser's main-loop callback all drive it through
 // StepFrame; nothing in here blocks or loops on its own.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/input.h"
 
 namespace engine {
+class KeyValueStore;
 class World;
 namespace sdl {
 class Backend;
@@ -27,9 +29,15 @@ namespace app {
 
 class Game {
   public:
+    // Takes the progress store as opened and returns the one the game uses (the browser's build
+    // wraps it to copy every write to lasting storage).
+    using StoreWrapper = std::function<std::unique_ptr<engine::KeyValueStore>(
+        std::unique_ptr<engine::KeyValueStore>)>;
+
     // Loads the content and opens the backend, store and first scene. Null with `exitCode` set
     // (1: cannot run, 2: bad settings) and the reason printed when it cannot start.
-    static std::unique_ptr<Game> Start(const Options& options, int* exitCode);
+    static std::unique_ptr<Game> Start(const Options& options, int* exitCode,
+                                       StoreWrapper wrapStore = {});
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -53,7 +61,7 @@ class Game {
   private:
     class FrameCanvas;
     Game() = default;
-    bool Open(const Options& options, int* exitCode);
+    bool Open(const Options& options, int* exitCode, const StoreWrapper& wrapStore);
 
     Options options_;
     std::unique_ptr<scenes::GameContent> content_;

@@ -2,8 +2,9 @@
 // Timed sequences: C++20 coroutines started on a behaviour. Starting one runs its first step at
 // once, inside the starting call; each co_await of a wait below suspends it until the world resumes
 // it in a later phase of a later frame.
-#include <coroutine>
 #include <exception>
+
+#include "engine/coroutine.h"
 
 namespace engine {
 

@@ -701,7 +701,10 @@ void World::PhysicsSteps() {
         };
         auto previous = std::move(triggerPairs_);
         triggerPairs_ = now;
-        for (auto& [ra, rb] : previous) {
+        // Named references, not structured bindings: older compilers cannot capture those.
+        for (auto& pair : previous) {
+            auto& ra = pair.first;
+            auto& rb = pair.second;
             Object *a = ra.get(), *b = rb.get();
             if (!a || !b || contains(now, a, b)) continue;
             ForEachBehaviour(*a, [&](Behaviour& x) {
@@ -711,7 +714,9 @@ void World::PhysicsSteps() {
                 if (ra) x.TriggerExit(*a);
             });
         }
-        for (auto& [ra, rb] : now) {
+        for (auto& pair : now) {
+            auto& ra = pair.first;
+            auto& rb = pair.second;
             Object *a = ra.get(), *b = rb.get();
             if (!a || !b || contains(previous, a, b)) continue;
             ForEachBehaviour(*a, [&](Behaviour& x) {

@@ -38,7 +38,6 @@ class AutoPlayer {
     bool finishAfterGestures_ = false;
     std::string message_;
     engine::Gestures gestures_;
-    int waitFrames_ = 0;
     long levelStartFrame_ = -1;
     int levelInProgress_ = -1;
     bool hints_ = false;

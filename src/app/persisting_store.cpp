@@ -1,0 +1,18 @@
+#include "app/persisting_store.h"
+
+#include <utility>
+
+namespace app {
+
+PersistingStore::PersistingStore(std::unique_ptr<engine::KeyValueStore> inner,
+                                 std::function<long()> persist, std::function<long()> persisted)
+    : inner_(std::move(inner)), persist_(std::move(persist)), persisted_(std::move(persisted)) {}
+
+void PersistingStore::SetInt(std::string_view key, int32_t value) {
+    inner_->SetInt(key, value);
+    needed_ = persist_();
+}
+
+bool PersistingStore::Durable() { return persisted_() >= needed_; }
+
+}  // namespace app
