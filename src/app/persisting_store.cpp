@@ -13,6 +13,22 @@ void PersistingStore::SetInt(std::string_view key, int32_t value) {
     needed_ = persist_();
 }
 
-bool PersistingStore::Durable() { return persisted_() >= needed_; }
+void PersistingStore::SetInts(std::span<const engine::KeyValue> writes) {
+    inner_->SetInts(writes);
+    needed_ = persist_();
+}
+
+bool PersistingStore::Durable() {
+    // A copy taken before the file had a write holds none of it: ask again once it has.
+    if (!inner_->Durable()) {
+        fileBehind_ = true;
+        return false;
+    }
+    if (fileBehind_) {
+        fileBehind_ = false;
+        needed_ = persist_();
+    }
+    return persisted_() >= needed_;
+}
 
 }  // namespace app

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/store.h"
@@ -21,14 +23,18 @@ class PersistingStore final : public engine::KeyValueStore {
     int32_t GetInt(std::string_view key) override { return inner_->GetInt(key); }
     void SetInt(std::string_view key, int32_t value) override;
     bool HasKey(std::string_view key) override { return inner_->HasKey(key); }
-    // True when every write made so far is in a finished copy.
-    bool Durable();
+    void SetInts(std::span<const engine::KeyValue> writes) override;
+    // True when the file holds every write made so far and a finished copy holds the file.
+    bool Durable() override;
+    void Flush() override { inner_->Flush(); }
+    std::string Problem() override { return inner_->Problem(); }
 
   private:
     std::unique_ptr<engine::KeyValueStore> inner_;
     std::function<long()> persist_;
     std::function<long()> persisted_;
-    long needed_ = 0;  // the copy that holds the last write
+    long needed_ = 0;          // the copy that holds the last write
+    bool fileBehind_ = false;  // the inner store had writes not yet in its file
 };
 
 }  // namespace app

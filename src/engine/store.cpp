@@ -105,16 +105,19 @@ class SqliteStore final : public KeyValueStore {
           set_(std::move(set)),
           values_(std::move(values)),
           problem_(std::move(problem)) {
-        writer_ = std::thread([this] { WriterLoop(); });
+        if (kWriterThread) writer_ = std::thread([this] { WriterLoop(); });
     }
 
     ~SqliteStore() override {
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             stopping_ = true;
+            if (!kWriterThread && !pending_.empty() && !WritePending(lock))
+                messages_.push_back("progress store " + path_.string() +
+                                    ": closing with progress that could not be saved");
         }
         wake_.notify_all();
-        writer_.join();
+        if (writer_.joinable()) writer_.join();
         PassOnMessages();
     }
 
@@ -149,15 +152,22 @@ class SqliteStore final : public KeyValueStore {
             ++submitted_;
         }
         wake_.notify_all();
+        if (!kWriterThread) WriteHere(false);
     }
 
     bool Durable() override {
+        if (!kWriterThread) WriteHere(true);
         PassOnMessages();
         std::lock_guard lock(mutex_);
         return durable_ == submitted_;
     }
 
     void Flush() override {
+        if (!kWriterThread) {
+            WriteHere(false);
+            PassOnMessages();
+            return;
+        }
         std::unique_lock lock(mutex_);
         const uint64_t target = submitted_;
         if (attempted_ < target) retryNow_ = true;
@@ -176,6 +186,56 @@ class SqliteStore final : public KeyValueStore {
   private:
     using Batch = std::vector<std::pair<std::string, int32_t>>;
     static constexpr auto kRetryEvery = std::chrono::seconds(2);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser build without threads writes in the caller's call; its file is in memory, so
+    // that costs no frame a disk wait.
+    static constexpr bool kWriterThread = false;
+#else
+    static constexpr bool kWriterThread = true;
+#endif
+
+    // Without a writer thread: writes what waits, or only retries a failed write once its pause
+    // is over when `retryOnly`.
+    void WriteHere(bool retryOnly) {
+        std::unique_lock lock(mutex_);
+        if (pending_.empty()) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (retryOnly && (problem_.empty() || now - lastTry_ < kRetryEvery)) return;
+        lastTry_ = now;
+        WritePending(lock);
+    }
+
+    // Writes everything waiting in one transaction (still all-or-none for each batch, and still
+    // in order), with `lock` released meanwhile. False when it failed; the batches then wait
+    // again, ahead of anything newer.
+    bool WritePending(std::unique_lock<std::mutex>& lock) {
+        std::vector<Batch> taken(std::make_move_iterator(pending_.begin()),
+                                 std::make_move_iterator(pending_.end()));
+        pending_.clear();
+        const uint64_t last = submitted_;
+        lock.unlock();
+        std::string failure = Write(taken);
+        lock.lock();
+        attempted_ = std::max(attempted_, last);
+        if (failure.empty()) {
+            durable_ = last;
+            if (!problem_.empty()) {
+                messages_.push_back("progress store " + path_.string() +
+                                    ": saving works again; everything kept is now stored");
+                problem_.clear();
+            }
+            settled_.notify_all();
+            return true;
+        }
+        if (failure != problem_)
+            messages_.push_back("progress store " + path_.string() + ": could not save (" +
+                                failure + "); keeping the progress in memory and retrying");
+        problem_ = std::move(failure);
+        pending_.insert(pending_.begin(), std::make_move_iterator(taken.begin()),
+                        std::make_move_iterator(taken.end()));
+        settled_.notify_all();
+        return false;
+    }
 
     void WriterLoop() {
         std::unique_lock lock(mutex_);
@@ -186,36 +246,9 @@ class SqliteStore final : public KeyValueStore {
                 if (stopping_) return;
                 continue;
             }
-            // Everything waiting goes in one transaction: still all-or-none for each batch, and
-            // still in order.
-            std::vector<Batch> taken(std::make_move_iterator(pending_.begin()),
-                                     std::make_move_iterator(pending_.end()));
-            pending_.clear();
-            const uint64_t last = submitted_;
             const bool finalTry = stopping_;
             retryNow_ = false;
-            lock.unlock();
-            std::string failure = Write(taken);
-            lock.lock();
-            attempted_ = std::max(attempted_, last);
-            if (failure.empty()) {
-                durable_ = last;
-                if (!problem_.empty()) {
-                    messages_.push_back("progress store " + path_.string() +
-                                        ": saving works again; everything kept is now stored");
-                    problem_.clear();
-                }
-                settled_.notify_all();
-                continue;
-            }
-            if (failure != problem_)
-                messages_.push_back("progress store " + path_.string() + ": could not save (" +
-                                    failure + "); keeping the progress in memory and retrying");
-            problem_ = std::move(failure);
-            // Put back, ahead of anything newer, for the next try.
-            pending_.insert(pending_.begin(), std::make_move_iterator(taken.begin()),
-                            std::make_move_iterator(taken.end()));
-            settled_.notify_all();
+            if (WritePending(lock)) continue;
             if (finalTry) {
                 messages_.push_back("progress store " + path_.string() +
                                     ": closing with progress that could not be saved");
@@ -284,6 +317,7 @@ class SqliteStore final : public KeyValueStore {
     bool retryNow_ = false;
     std::string problem_;
     std::vector<std::string> messages_;
+    std::chrono::steady_clock::time_point lastTry_{};
     std::thread writer_;
 };
 
