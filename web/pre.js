@@ -62,6 +62,16 @@
     else if (isNode) process.exit(status);
   };
 
+  // Under node an end without the game's own (a data file that did not load, say) is a failure.
+  if (isNode) {
+    process.on('exit', function () {
+      if (Module.exitStatus === undefined) {
+        console.error('bexani: stopped before the game ended');
+        process.exitCode = 1;
+      }
+    });
+  }
+
   Module.preRun = [].concat(Module.preRun || [], function () {
     FS.mkdir('/data');
     if (isNode) {
