@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <set>
 
 #include "text/utf.h"
@@ -225,6 +226,39 @@ std::vector<std::u16string> PickWords(std::vector<std::u16string> pool, int coun
     return pool;
 }
 
+// Word set `n` of `count` words from `theme`: sets taken in a permutation of all of them (a
+// step coprime to their number, from the theme's own seed), so the first C(size, count) are all
+// different.
+std::vector<std::u16string> NthWordSet(const std::vector<std::u16string>& theme, int count,
+                                       std::size_t n) {
+    const int m = static_cast<int>(theme.size());
+    if (count < 1 || count > m) return {};
+    auto choose = [](int a, int b) {
+        std::uint64_t r = 1;
+        for (int i = 1; i <= b; ++i) r = r * static_cast<std::uint64_t>(a - b + i) / i;
+        return r;
+    };
+    const std::uint64_t sets = choose(m, count);
+    LevelRandom seeded(LevelSeed(1, count) ^ WordHash(theme.front()));
+    std::uint64_t step = 1 + seeded.Next() % sets;
+    while (std::gcd(step, sets) != 1) ++step;
+    std::uint64_t rank = (seeded.Next() % sets + step * (n % sets)) % sets;
+    // The rank-th set in lexicographic order of word positions.
+    std::vector<std::u16string> words;
+    int from = 0;
+    for (int left = count; left > 0; --left)
+        for (int i = from; i < m; ++i) {
+            const std::uint64_t with = choose(m - i - 1, left - 1);
+            if (rank < with) {
+                words.push_back(theme[static_cast<std::size_t>(i)]);
+                from = i + 1;
+                break;
+            }
+            rank -= with;
+        }
+    return words;
+}
+
 }  // namespace
 
 WordData WordDataFromLevels(const Game1Content& game1, const Game2Content& game2,
@@ -279,8 +313,9 @@ LevelGenerator::LevelGenerator(WordData data, float game2CellSize)
         byLetters_[key].push_back(w.word);
     }
     for (const auto& p : data_.pictures) gridWords_.Add(p.word);
+    // Two letters side by side spell too much by chance to mean anything.
     for (const auto& b : data_.offensive)
-        if (IsLetterWord(b)) {
+        if (IsLetterWord(b) && b.size() >= 3) {
             offensive_.insert(b);
             gridWords_.Add(b);
         }
@@ -301,11 +336,25 @@ std::optional<Game1Level> LevelGenerator::Game1(int index) const {
         if (static_cast<int>(theme.size()) >= kMinWords) themes.push_back(&theme);
     if (themes.empty()) return std::nullopt;
 
+    // The themes take turns, in a new order each round; in its c-th round a theme gives its
+    // c-th word set in an order of its own, so no set comes again until a theme runs out.
+    const auto round = static_cast<std::size_t>(index) / themes.size();
+    std::vector<std::size_t> turns(themes.size());
+    for (std::size_t i = 0; i < turns.size(); ++i) turns[i] = i;
+    LevelRandom(LevelSeed(1, -1 - static_cast<int>(round % 0x7fffffff))).Shuffle(turns);
+    const auto& ownTheme = *themes[turns[static_cast<std::size_t>(index) % themes.size()]];
+
     for (int pick = 0; pick < 24; ++pick) {
-        const auto& theme = *themes[random.Below(static_cast<std::uint32_t>(themes.size()))];
+        // First the theme's own set for this round, then its set of fewer words; only then a
+        // random set, which may have been played before.
+        const bool own = pick == 0 || (pick == 1 && count > kMinWords);
+        const auto& theme =
+            own ? ownTheme : *themes[random.Below(static_cast<std::uint32_t>(themes.size()))];
         // Words that will not lie well together get fewer and shorter in later tries.
-        const int want = std::min(pick < 12 ? count : kMinWords, static_cast<int>(theme.size()));
-        auto words = PickWords(theme, want, pick < 12 ? cap : 4, random);
+        const int want = std::min(pick == 0 || (!own && pick < 12) ? count : kMinWords,
+                                  static_cast<int>(theme.size()));
+        auto words = own ? NthWordSet(theme, want, round)
+                         : PickWords(theme, want, pick < 12 ? cap : 4, random);
         if (words.empty()) continue;
         std::size_t letters = 0;
         for (const auto& w : words) letters += w.size();
@@ -330,25 +379,36 @@ std::optional<Game1Level> LevelGenerator::Game1(int index) const {
             Board b(board.cols, board.rows);
             std::vector<bool> taken(static_cast<std::size_t>(b.size()), false);
             std::map<std::u16string, std::vector<int>> paths;
+            // Word by word, each laid again where it would bend too little or let a word laid
+            // so far be traced on a second set of tiles.
             bool placed = true;
+            std::vector<std::u16string> laid;
             for (const auto& word : order) {
-                auto path = RandomSnake(b, taken, static_cast<int>(word.size()), random);
-                if (path.empty()) {
+                bool fits = false;
+                for (int tries = 0; tries < 12 && !fits; ++tries) {
+                    auto path = RandomSnake(b, taken, static_cast<int>(word.size()), random);
+                    if (path.empty()) break;
+                    // Words of four letters or more must bend, or they are too easy to see.
+                    if (word.size() >= 4 && Bends(b, path) == 0) continue;
+                    for (std::size_t k = 0; k < path.size(); ++k) b.letters[path[k]] = word[k];
+                    laid.push_back(word);
+                    fits = std::all_of(laid.begin(), laid.end(), [&](const auto& w) {
+                        return TraceSets(b, w, 2).size() == 1;
+                    });
+                    if (fits) {
+                        for (int cell : path) taken[cell] = true;
+                        paths[word] = std::move(path);
+                    } else {
+                        laid.pop_back();
+                        for (int cell : path) b.letters[cell] = 0;
+                    }
+                }
+                if (!fits) {
                     placed = false;
                     break;
                 }
-                for (std::size_t k = 0; k < path.size(); ++k) {
-                    taken[path[k]] = true;
-                    b.letters[path[k]] = word[k];
-                }
-                paths[word] = std::move(path);
             }
             if (!placed) continue;
-            // Words of four letters or more must bend, or they are too easy to see.
-            if (std::any_of(order.begin(), order.end(), [&](const auto& w) {
-                    return w.size() >= 4 && Bends(b, paths[w]) == 0;
-                }))
-                continue;
             std::vector<int> spare;
             for (int i = 0; i < b.size(); ++i)
                 if (!taken[i]) spare.push_back(i);
@@ -356,12 +416,23 @@ std::optional<Game1Level> LevelGenerator::Game1(int index) const {
             const auto pool = DecoyPool(words);
             const auto decoys = static_cast<std::size_t>(
                 std::lround(static_cast<double>(spare.size()) * (0.5 + 0.4 * d)));
-            for (std::size_t k = 0; k < decoys && k < spare.size(); ++k)
-                b.letters[spare[k]] = pool[random.Below(static_cast<std::uint32_t>(pool.size()))];
-            // Each word on one set of tiles only, so tracing it never takes another's tiles.
-            if (std::any_of(order.begin(), order.end(),
-                            [&](const auto& w) { return TraceSets(b, w, 2).size() != 1; }))
-                continue;
+            // Each word on one set of tiles only, so tracing it never takes another's tiles: the
+            // words themselves first, then each decoy is a letter that keeps it so (or none).
+            auto single = [&] {
+                return std::all_of(order.begin(), order.end(),
+                                   [&](const auto& w) { return TraceSets(b, w, 2).size() == 1; });
+            };
+            if (!single()) continue;
+            for (std::size_t k = 0; k < decoys && k < spare.size(); ++k) {
+                std::vector<char16_t> options = pool;
+                random.Shuffle(options);
+                if (options.size() > 6) options.resize(6);
+                for (char16_t letter : options) {
+                    b.letters[spare[k]] = letter;
+                    if (single()) break;
+                    b.letters[spare[k]] = 0;
+                }
+            }
             // Of the good layouts keep the one where the fewest other words can be traced.
             std::set<std::u16string> others;
             bool blockedShown = false;

@@ -58,10 +58,23 @@ std::vector<engine::InputEvent> AutoPlayer::NextFrame(engine::World& world) {
     if (auto* success = world.FindObjectOfType<progression::AdmobNative>()) {
         Object* panel = success->PanelNextLevel.get();
         if (panel && panel->activeInHierarchy()) {
+            // The level is done; the wait for its progress to reach the disk is not its time.
+            if (!inSuccess_) {
+                inSuccess_ = true;
+                successLevel_ = Controller::IndexLevelGenerale;
+                successStartFrame_ = world.frameCount();
+                levelInProgress_ = -1;
+            }
+            if (world.frameCount() - successStartFrame_ > kFramesPerLevel) {
+                Fail("the success panel of general level " + std::to_string(successLevel_) +
+                     " never let the player go on");
+                return {};
+            }
             auto* next = success->CloseButton.get();
             if (next && next->interactable && !success->counting()) {
                 ++done_;
                 levelInProgress_ = -1;
+                inSuccess_ = false;
                 TapObject(next->object());
                 if (done_ >= levels_) {
                     gestures_.Wait(30);  // let the next level's panel appear

@@ -40,6 +40,9 @@ class AutoPlayer {
     engine::Gestures gestures_;
     long levelStartFrame_ = -1;
     int levelInProgress_ = -1;
+    bool inSuccess_ = false;
+    int successLevel_ = -1;
+    long successStartFrame_ = 0;
     bool hints_ = false;
     int hintedLevel_ = -1;
     int overlayFrames_ = 0;
