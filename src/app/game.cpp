@@ -11,6 +11,7 @@
 #include "content/game2_content.h"
 #include "content/game3_content.h"
 #include "content_dir.h"
+#include "engine/log.h"
 #include "engine/sdl/backend.h"
 #include "engine/store.h"
 #include "engine/world.h"
@@ -127,6 +128,16 @@ bool Game::Open(const Options& options, int* exitCode, const StoreWrapper& wrapS
     }
 
     std::filesystem::path dataDir = options.dataDir ? *options.dataDir : DefaultDataDir();
+    // Two games on one folder would each overwrite the other's progress.
+    engine::FolderLock::Outcome locked{};
+    std::string lockProblem;
+    folderLock_ = engine::FolderLock::Take(dataDir, locked, lockProblem);
+    if (locked == engine::FolderLock::Outcome::kTakenByAnother) {
+        std::fprintf(stderr, "bexani: %s\n", lockProblem.c_str());
+        return fail(1);
+    }
+    if (locked == engine::FolderLock::Outcome::kUnavailable)
+        engine::Log("data folder not locked (" + lockProblem + ")");
     world_ = std::make_unique<engine::World>();
     auto store = engine::OpenSqliteStore(dataDir / "progress.db");
     if (wrapStore) store = wrapStore(std::move(store));

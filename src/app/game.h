@@ -9,6 +9,7 @@
 
 #include "app/options.h"
 #include "engine/input.h"
+#include "engine/store.h"
 
 namespace engine {
 class KeyValueStore;
@@ -66,6 +67,7 @@ class Game {
     Options options_;
     std::unique_ptr<scenes::GameContent> content_;
     std::unique_ptr<engine::sdl::Backend> backend_;
+    std::unique_ptr<engine::FolderLock> folderLock_;  // before the store: released after it
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<FrameCanvas> canvas_;
     std::unique_ptr<scenes::AutoPlayer> autoplayer_;

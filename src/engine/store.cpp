@@ -1,11 +1,16 @@
 #include "engine/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <limits>
@@ -169,10 +174,13 @@ class SqliteStore final : public KeyValueStore {
             return;
         }
         std::unique_lock lock(mutex_);
+        if (durable_ == submitted_) return;
+        // Writes that failed before are tried once more now, not at the next retry.
         const uint64_t target = submitted_;
-        if (attempted_ < target) retryNow_ = true;
+        const uint64_t triesBefore = tries_;
+        retryNow_ = true;
         wake_.notify_all();
-        settled_.wait(lock, [&] { return attempted_ >= target; });
+        settled_.wait(lock, [&] { return attempted_ >= target && tries_ > triesBefore; });
         lock.unlock();
         PassOnMessages();
     }
@@ -217,6 +225,7 @@ class SqliteStore final : public KeyValueStore {
         std::string failure = Write(taken);
         lock.lock();
         attempted_ = std::max(attempted_, last);
+        ++tries_;
         if (failure.empty()) {
             durable_ = last;
             if (!problem_.empty()) {
@@ -312,6 +321,7 @@ class SqliteStore final : public KeyValueStore {
     std::vector<Batch> pending_;
     uint64_t submitted_ = 0;
     uint64_t attempted_ = 0;
+    uint64_t tries_ = 0;  // writes to the file tried, successful or not
     uint64_t durable_ = 0;
     bool stopping_ = false;
     bool retryNow_ = false;
@@ -681,5 +691,36 @@ std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::filesystem::path& path
                                              std::move(fresh.values), "");
     return Unwritable(path, "cannot create a fresh store: " + fresh.reason);
 }
+
+std::unique_ptr<FolderLock> FolderLock::Take(const std::filesystem::path& dir, Outcome& outcome,
+                                             std::string& why) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path file = dir / "progress.lock";
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        outcome = Outcome::kUnavailable;
+        why = "cannot open " + file.string() + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            outcome = Outcome::kTakenByAnother;
+            why = "another bexani is using the data folder " + dir.string() +
+                  "; close it first, or give this one its own --data-dir";
+        } else {
+            outcome = Outcome::kUnavailable;
+            why = "cannot lock " + file.string() + ": " + std::strerror(error);
+        }
+        return nullptr;
+    }
+    outcome = Outcome::kHeld;
+    why.clear();
+    return std::unique_ptr<FolderLock>(new FolderLock(fd));
+}
+
+FolderLock::~FolderLock() { ::close(fd_); }
 
 }  // namespace engine

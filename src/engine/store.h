@@ -26,7 +26,7 @@ class KeyValueStore {
     virtual void SetInts(std::span<const KeyValue> writes) = 0;
     // True once every write made so far is on disk (at once for a store without one).
     virtual bool Durable() { return true; }
-    // Returns once every write made so far has been tried at least once.
+    // Returns once every write made so far is on disk or has just been tried again and failed.
     virtual void Flush() {}
     // Empty while writes reach the disk; otherwise why they do not, for the player to see.
     virtual std::string Problem() { return {}; }
@@ -52,5 +52,23 @@ class MemoryStore final : public KeyValueStore {
 // missing folder, a full disk), what it holds is still read, Problem() says why, and the writer
 // keeps retrying until it can.
 std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::filesystem::path& path);
+
+// One game process per data folder: an exclusive lock on DIR/progress.lock, held while this lives
+// and released by the system if the process dies.
+class FolderLock {
+  public:
+    enum class Outcome { kHeld, kTakenByAnother, kUnavailable };
+    // kUnavailable (a folder that cannot be written) is no reason to refuse to play; `why` says
+    // what happened for the other two outcomes' log line or the unavailable one.
+    static std::unique_ptr<FolderLock> Take(const std::filesystem::path& dir, Outcome& outcome,
+                                            std::string& why);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+  private:
+    explicit FolderLock(int fd) : fd_(fd) {}
+    int fd_;
+};
 
 }  // namespace engine

@@ -58,6 +58,8 @@ void TileRow(World& world, Object* parent, Vec2 at) {
 }
 }  // namespace
 
+constexpr engine::Color kWarningColour = engine::Color::Bytes(255, 196, 160);
+
 void RegisterScenes(World& world, const GameContent& content) {
     world.RegisterScene("Menu", [](World& w) { BuildMenu(w); });
     world.RegisterScene("Stages", [](World& w) { BuildStages(w); });
@@ -91,6 +93,9 @@ void BuildMenu(World& world) {
             if (b) b->Privacy();
         },
         48);
+    // Above the ground line, where nothing else is.
+    root.AddComponent<shell::MenuStatus>().warning =
+        &Text(world, &root, "MenuWarning", {kW / 2, 1620}, {1040, 70}, u"", 36, kWarningColour);
 }
 
 void BuildStages(World& world) {
@@ -147,7 +152,10 @@ void BuildAll(World& world, const GameContent& content) {
     Title(world, &menu, {0, -560});
     TileRow(world, &menu, {0, -60});
     auto& levelLine = Text(world, &menu, "MenuLevel", {0, 170}, {900, 90}, u"", 56, pal::kText);
-    menu.AddComponent<shell::MenuStatus>().label = &levelLine;
+    auto& status = menu.AddComponent<shell::MenuStatus>();
+    status.label = &levelLine;
+    status.warning =
+        &Text(world, &menu, "MenuWarning", {0, 760}, {1040, 70}, u"", 36, kWarningColour);
     MakeButton(
         world, &menu, "Play", {0, 330}, {560, 170}, u"العب", pal::kGold,
         [c] {

@@ -1,5 +1,8 @@
 #include "shell/menus.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -45,7 +48,32 @@ void Persistent::Shown() { LoadBehindScreen(world(), "All"); }
 
 namespace shell {
 
+std::u16string ProgressWarning(std::string_view problem) {
+    if (problem.empty()) return {};
+    auto has = [&](std::string_view word) {
+        return std::search(problem.begin(), problem.end(), word.begin(), word.end(),
+                           [](char a, char b) {
+                               return std::tolower(static_cast<unsigned char>(a)) ==
+                                      std::tolower(static_cast<unsigned char>(b));
+                           }) != problem.end();
+    };
+    std::u16string why = u"خطأ في التخزين";
+    if (has("full") || has("too large") || has("no space"))
+        why = u"لا مساحة كافية";
+    else if (has("readonly") || has("read-only") || has("permission") || has("directory") ||
+             has("cannot create folder"))
+        why = u"المجلد لا يقبل الكتابة";
+    return u"لا يمكن حفظ التقدم: " + why + u"؛ نعيد المحاولة";
+}
+
 void MenuStatus::Update() {
+    if (auto* w = warning.get()) {
+        std::string problem = world().store().Problem();
+        if (problem != shownProblem_) {
+            w->SetText(text::DisplayForm(ProgressWarning(problem)));
+            shownProblem_ = std::move(problem);
+        }
+    }
     if (auto* l = label.get())
         l->SetText(text::DisplayForm(
             u"المستوى " + text::U16(std::to_string(Controller::IndexLevelGenerale)) +

@@ -1,6 +1,9 @@
 #pragma once
 // The small behaviours that load scenes: the start menu, the "Stages" scene and the loader of
 // "All".
+#include <string>
+#include <string_view>
+
 #include "engine/behaviour.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -39,11 +42,23 @@ class Persistent final : public engine::Cloneable<Persistent, engine::Behaviour>
 };
 
 // The menu's line with the level number and the score.
+// The player's line for a store that cannot be written (`problem` as the store gives it), or
+// empty when there is none.
+std::u16string ProgressWarning(std::string_view problem);
+
 class MenuStatus final : public engine::Cloneable<MenuStatus, engine::Behaviour> {
   public:
     engine::Ref<engine::Label> label;
+    // Says when progress cannot be saved; the store keeps retrying meanwhile.
+    engine::Ref<engine::Label> warning;
     void Update() override;
-    void RemapReferences(const engine::CloneMap& map) override { map.Remap(label); }
+    void RemapReferences(const engine::CloneMap& map) override {
+        map.Remap(label);
+        map.Remap(warning);
+    }
+
+  private:
+    std::string shownProblem_ = "-";  // never a real problem: the first frame sets the text
 };
 
 }  // namespace shell

@@ -56,4 +56,13 @@ expect 1 "game3.json" -- --headless --frames 5 --content-dir "$tmp/content" --da
 # The built-in player finishes a level and stores it.
 expect 0 "played 1 levels" -- --headless --autoplay 1 --data-dir "$tmp/play"
 
+# A second game on the same data folder is refused while the first runs.
+"$bexani" --headless --frames 100000000 --data-dir "$tmp/shared" >/dev/null 2>&1 &
+first=$!
+for _ in $(seq 100); do [ -f "$tmp/shared/progress.db" ] && break; sleep 0.05; done
+expect 1 "another bexani is using the data folder" -- --headless --frames 5 --data-dir "$tmp/shared"
+kill "$first"; wait "$first" 2>/dev/null
+"$bexani" --headless --frames 5 --data-dir "$tmp/shared" >/dev/null 2>&1 ||
+    { echo "FAIL: the folder stays locked after the first game ended"; failures=$((failures + 1)); }
+
 [ "$failures" -eq 0 ] && echo "command line: every check held"

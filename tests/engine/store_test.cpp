@@ -506,7 +506,8 @@ TEST_F(SqliteStoreTest, ReadOnlyFolderFallsBackToMemory) {
 
     auto store = OpenSqliteStore(db_path());
     ASSERT_NE(store, nullptr);
-    EXPECT_TRUE(log_.Contains("keeping progress in memory"));
+    EXPECT_TRUE(log_.Contains("cannot be written"));
+    EXPECT_FALSE(store->Problem().empty());
     EXPECT_FALSE(fs::exists(db_path()));
     store->SetInt("stars", 2);
     EXPECT_EQ(store->GetInt("stars"), 2);
@@ -623,6 +624,55 @@ TEST_F(SqliteStoreTest, FailedWriteIsLoggedKeptAndRetried) {
     EXPECT_EQ(raw.Value("saved"), "2");
     EXPECT_EQ(raw.Value("unsaved"), "8");
     EXPECT_EQ(store->GetInt("unsaved"), 8);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A disk that is full from the start: what the store holds is still read and played from.
+TEST_F(SqliteStoreTest, AHealthyStoreThatCannotBeWrittenIsStillRead) {
+    {
+        auto store = OpenSqliteStore(db_path());
+        store->SetInt("ARABARA", 12);
+        store->SetInt("SCORA", 340);
+    }
+    for (const char* companion : {"-wal", "-shm"}) fs::remove(db_path().string() + companion);
+    FileSizeLimit full_disk;
+    if (!full_disk.active()) GTEST_SKIP() << "cannot limit file size here";
+    auto store = OpenSqliteStore(db_path());
+    EXPECT_EQ(store->GetInt("ARABARA"), 12);
+    EXPECT_EQ(store->GetInt("SCORA"), 340);
+    store->SetInt("SCORA", 341);
+    store->Flush();
+    EXPECT_EQ(store->GetInt("SCORA"), 341);
+    EXPECT_FALSE(store->Problem().empty());
+    full_disk.Lift();
+    store->Flush();
+    EXPECT_TRUE(store->Durable()) << store->Problem();
+    store.reset();
+    EXPECT_EQ(OpenSqliteStore(db_path())->GetInt("SCORA"), 341);
+}
+
+TEST_F(SqliteStoreTest, OneFolderLockAtATime) {
+    FolderLock::Outcome outcome{};
+    std::string why;
+    auto first = FolderLock::Take(dir_, outcome, why);
+    ASSERT_NE(first, nullptr) << why;
+    EXPECT_EQ(outcome, FolderLock::Outcome::kHeld);
+    // Another open of the lock file, as a second process would make, is refused.
+    auto second = FolderLock::Take(dir_, outcome, why);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(outcome, FolderLock::Outcome::kTakenByAnother);
+    EXPECT_NE(why.find("another bexani is using the data folder"), std::string::npos) << why;
+    first.reset();
+    EXPECT_NE(FolderLock::Take(dir_, outcome, why), nullptr) << why;
+
+    WriteBytes(dir_ / "file", "not a folder");
+    EXPECT_EQ(FolderLock::Take(dir_ / "file", outcome, why), nullptr);
+    EXPECT_EQ(outcome, FolderLock::Outcome::kUnavailable);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "shell/controller.h"
 #include "shell/links.h"
 #include "shell/menus.h"
+#include "text/display_form.h"
 
 namespace {
 
@@ -514,6 +515,68 @@ TEST_F(ShellTest, TheScoreStopsAtItsLargestValue) {
     Controller::GainPoint(world.store());
     EXPECT_EQ(Controller::score, kMax);
     EXPECT_EQ(world.store().GetInt("SCORA"), kMax);
+}
+
+}  // namespace
+
+namespace {
+
+// The menu tells the player when progress cannot be saved, and stops once it can.
+class ProblemStore final : public engine::KeyValueStore {
+  public:
+    int32_t GetInt(std::string_view) override { return 0; }
+    void SetInt(std::string_view, int32_t) override {}
+    bool HasKey(std::string_view) override { return false; }
+    void SetInts(std::span<const engine::KeyValue>) override {}
+    std::string Problem() override { return problem; }
+    std::string problem;
+};
+
+TEST(ProgressWarningTest, NamesTheCauseInArabic) {
+    struct Case {
+        const char* problem;
+        std::u16string_view cause;  // empty: no line at all
+    };
+    const Case cases[] = {
+        {"", u""},
+        {"database or disk is full", u"لا مساحة كافية"},
+        {"'SCORA': File too large", u"لا مساحة كافية"},
+        {"attempt to write a readonly database", u"المجلد لا يقبل الكتابة"},
+        {"cannot create folder /x/y: Not a directory", u"المجلد لا يقبل الكتابة"},
+        {"disk I/O error", u"خطأ في التخزين"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const std::u16string line = shell::ProgressWarning(c.problem);
+        if (c.cause.empty()) {
+            EXPECT_TRUE(line.empty());
+        } else {
+            EXPECT_EQ(line.rfind(u"لا يمكن حفظ التقدم: ", 0), 0u);
+            EXPECT_NE(line.find(c.cause), std::u16string::npos);
+        }
+    }
+}
+
+TEST(ProgressWarningTest, TheMenuShowsItWhileTheStoreCannotBeWritten) {
+    World world;
+    auto store = std::make_unique<ProblemStore>();
+    ProblemStore* problems = store.get();
+    world.SetStore(std::move(store));
+    engine::Label* warning = nullptr;
+    {
+        World::BuildScope scope(world);
+        Object& menu = world.CreateObject("Menu");
+        warning = &world.CreateObject("Warning", &menu).AddComponent<engine::Label>();
+        menu.AddComponent<shell::MenuStatus>().warning = warning;
+    }
+    world.StepFrames(1);
+    EXPECT_TRUE(warning->text.empty());
+    problems->problem = "database or disk is full";
+    world.StepFrames(1);
+    EXPECT_EQ(warning->text, text::DisplayForm(shell::ProgressWarning(problems->problem)));
+    problems->problem.clear();
+    world.StepFrames(1);
+    EXPECT_TRUE(warning->text.empty());
 }
 
 }  // namespace
