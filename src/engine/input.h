@@ -26,6 +26,7 @@ struct InputState {
     bool pointerDown = false;
     std::vector<Touch> touches;   // fingers down this frame
     float horizontalAxis = 0;     // -1..1 (arrow keys, A/D)
+    int backPresses = 0;          // the phone's back key (Escape on a desktop) this frame
     Vec3 acceleration{0, 0, -1};  // in g; lying still on a table when no sensor exists
 };
 

@@ -10,6 +10,7 @@
 #include "game3/levels_controller.h"
 #include "kit/ui_kit.h"
 #include "progression/success_panel.h"
+#include "shell/back_key.h"
 #include "shell/controller.h"
 #include "shell/loading_screen.h"
 #include "shell/menus.h"
@@ -96,12 +97,14 @@ void BuildMenu(World& world) {
     // Above the ground line, where nothing else is.
     root.AddComponent<shell::MenuStatus>().warning =
         &Text(world, &root, "MenuWarning", {kW / 2, 1620}, {1040, 70}, u"", 36, kWarningColour);
+    root.AddComponent<shell::BackKey>().quitConfirm = &shell::BuildQuitConfirm(world, root);
 }
 
 void BuildStages(World& world) {
     shell::BuildLoadingScreen(world);
     Object& root = Node(world, nullptr, "StagesScreen", {0, 0}, {0, 0});
     auto& stages = root.AddComponent<shell::StagesMenu>();
+    root.AddComponent<shell::BackKey>();
     engine::Ref<shell::StagesMenu> s(&stages);
     behaviours::BuildStagesDecor(world, root);
     Text(world, &root, "StagesTitle", {kW / 2, 240}, {960, 160}, u"المراحل", 120, pal::kGold, true,
@@ -201,9 +204,16 @@ void BuildAll(World& world, const GameContent& content) {
     shell::AddSettingsButton(world, game2, settings, {-80, -650});
     if (auto* levels3 = game3.GetComponent<game3::LevelsController>())
         levels3->SettingPanel = &settings;
+    auto& back = root.AddComponent<shell::BackKey>();
+    auto closer = [&back](Object* button) {
+        if (auto* b = button ? button->GetComponent<engine::Button>() : nullptr)
+            back.closers.push_back(b);
+    };
+    closer(settings.Find("SettingsClose"));
     Object* panels[] = {&game1, &game2, &game3};
     for (int kind = 1; kind <= 3; ++kind) {
         Object& help = ui::BuildHowToPlayPanel(world, all, kind);
+        closer(help.Find("HowToPlayClose"));
         // Two fingers enlarge the explanation for those who need bigger text.
         if (Object* card = help.Find("HowToPlayCard")) ui::AttachZoom(*card);
         // Game 2's pictures fill the band under the slots, so its buttons sit higher.
@@ -223,6 +233,12 @@ void BuildAll(World& world, const GameContent& content) {
     economy::BuildHintButton(world, game1, 1, aide, *coins.offer);
     economy::BuildHintButton(world, game2, 2, aide, *coins.offer);
     economy::BuildHintButton(world, game3, 3, aide, *coins.offer);
+    closer(coins.offer->Find("CloseBuyCoins"));
+    closer(coins.reward->Find("CloseRewardCoins"));
+    Object& quit = shell::BuildQuitConfirm(world, root);
+    quit.SetPosition({0, 0, 0});  // the root is already at the canvas centre
+    back.quitConfirm = &quit;
+    closer(quit.Find("QuitNo"));
 
     controller.MenuPanel = &menu;
     controller.AllPanel = &all;

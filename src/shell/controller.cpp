@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "ads/ad_manager.h"
@@ -26,10 +27,16 @@ void Controller::Created() {
         // A second controller (the scene that holds it loaded again) removes itself; the one that
         // stays greets the player with its menu, as a fresh start would.
         world().Destroy(object());
-        if (auto* first = Instance.get(); first && first != this) first->ShowMenuOnly();
+        if (auto* first = Instance.get(); first && first != this) {
+            if (std::exchange(playOnArrival, false))
+                first->Play();
+            else
+                first->ShowMenuOnly();
+        }
     }
     object().dontDestroyOnLoad = true;
-    if (auto* menu = MenuPanel.get()) menu->SetActive(true);
+    // Coming to play, the menu is not shown even for a frame.
+    if (auto* menu = MenuPanel.get()) menu->SetActive(!playOnArrival);
     for (auto* panel : {AllPanel.get(), Game1.get(), Game2.get(), Game3.get()})
         if (panel) panel->SetActive(false);
 }
@@ -41,6 +48,7 @@ void Controller::FirstRun() {
     LoadProgress(world().store());
     BuildSchedule();
     RepairProgress(world().store());
+    if (std::exchange(playOnArrival, false)) Play();
 }
 
 void Controller::LoadProgress(engine::KeyValueStore& store) {

@@ -29,6 +29,7 @@ struct ShellState {
     int firstTime = 0;
     int First_Score = 0;
     std::string TypeHelp;
+    bool playOnArrival = false;
 };
 
 inline ShellState& Shared() { return engine::SharedState<ShellState>(); }
@@ -58,6 +59,9 @@ class Controller final : public engine::Cloneable<Controller, engine::Behaviour>
     static const std::string First_Time_in_begen_Playerbref_Name;  // "ONETIME"
     static const std::string First_Score_Playerbref_Name;          // "FORSA"
     static inline std::string& TypeHelp = Shared().TypeHelp;
+    // Set by the way into "All" from the start menu or the level map: its controller starts play
+    // at once instead of showing its menu, which would be a second title screen.
+    static inline bool& playOnArrival = Shared().playOnArrival;
 
     // --- authored ---
     engine::ObjectRef MenuPanel, AllPanel, Game1, Game2, Game3;

@@ -32,7 +32,10 @@ engine::Button& BackToMenuButton(engine::World& world, engine::Object& panel,
 
 void Begin::FirstRun() { controller = world().FindObjectOfType<Controller>(); }
 
-void Begin::playing() { LoadBehindScreen(world(), "Stages"); }
+void Begin::playing() {
+    Controller::playOnArrival = true;
+    LoadBehindScreen(world(), "All");
+}
 
 void Begin::Rate() { OpenLink(world().platform(), Links::Current().storePage); }
 
@@ -42,7 +45,10 @@ void StagesMenu::toMenu() { LoadBehindScreen(world(), "Menu"); }
 
 void StagesMenu::Quit() { world().platform().Quit(); }
 
-void Persistent::Shown() { LoadBehindScreen(world(), "All"); }
+void Persistent::Shown() {
+    Controller::playOnArrival = true;
+    LoadBehindScreen(world(), "All");
+}
 
 }  // namespace shell
 

@@ -20,7 +20,7 @@ engine::Button& BackToMenuButton(engine::World& world, engine::Object& panel,
 class Begin final : public engine::Cloneable<Begin, engine::Behaviour> {
   public:
     void FirstRun() override;
-    void playing();  // to "Stages"
+    void playing();  // straight into play: "All" with its level on screen
     void Rate();     // the game's store page
     void Privacy();
 
@@ -35,7 +35,7 @@ class StagesMenu final : public engine::Cloneable<StagesMenu, engine::Behaviour>
     void Quit();
 };
 
-// Loads "All" each time its object is shown.
+// Loads "All", straight into play, each time its object is shown.
 class Persistent final : public engine::Cloneable<Persistent, engine::Behaviour> {
   public:
     void Shown() override;

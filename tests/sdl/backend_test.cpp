@@ -1127,5 +1127,31 @@ TEST_F(BackendTest, BackendPlatformRefusesPlainHttpAndVibratesInTheLog) {
     EXPECT_TRUE(log.Contains("vibrate"));
 }
 
+// The phone's back key and Escape each count once per press; a held key's repeats do not.
+TEST_F(InputTest, BackKeyAndEscapeCountOncePerPress) {
+    struct Case {
+        const char* name;
+        SDL_Scancode key;
+        bool repeat;
+        int presses;
+    } cases[] = {{"escape", SDL_SCANCODE_ESCAPE, false, 1},
+                 {"back", SDL_SCANCODE_AC_BACK, false, 1},
+                 {"held escape repeating", SDL_SCANCODE_ESCAPE, true, 0},
+                 {"another key", SDL_SCANCODE_SPACE, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = c.key;
+        e.key.repeat = c.repeat ? 1 : 0;
+        Push(e);
+        Poll();
+        EXPECT_EQ(state_.backPresses, c.presses);
+        Key(SDL_KEYUP, c.key);
+        Poll();
+        EXPECT_EQ(state_.backPresses, 0);  // counted for the frame it came in only
+    }
+}
+
 }  // namespace
 }  // namespace engine::sdl

@@ -265,6 +265,7 @@ void SdlBackend::LoseTouches(std::vector<InputEvent>& events) {
 }
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& events, InputState& state) {
+    state.backPresses = 0;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -346,6 +347,9 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events, InputState& state) 
                 break;
             case SDL_KEYDOWN:
                 held_.insert(e.key.keysym.scancode);
+                if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                      e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                    ++state.backPresses;
                 break;
             case SDL_KEYUP:
                 held_.erase(e.key.keysym.scancode);

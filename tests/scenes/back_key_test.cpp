@@ -1,0 +1,118 @@
+// The way in and the way back in the real scenes: the start menu leads straight into play, and
+// the back key (Escape on a desktop) goes back one step at a time.
+#include <gtest/gtest.h>
+
+#include "ads/ad_manager.h"
+#include "ads/simulated_client.h"
+#include "content/game1_content.h"
+#include "content/game2_content.h"
+#include "content/game3_content.h"
+#include "content_dir.h"
+#include "engine/world.h"
+#include "scenes/game_state.h"
+#include "scenes/scenes.h"
+#include "shell/controller.h"
+#include "shell/menus.h"
+
+namespace {
+
+const std::filesystem::path kContent = BEXANI_CONTENT_DIR;
+using engine::Object;
+using shell::Controller;
+
+class WayBack : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        scenes::ResetGameState();
+        auto g1 = content::LoadGame1(kContent / "game1.json");
+        auto g2 = content::LoadGame2(kContent / "game2.json");
+        auto g3 = content::LoadGame3(kContent / "game3.json");
+        ASSERT_TRUE(g1.ok() && g2.ok() && g3.ok());
+        content.game1 = *g1.content;
+        content.game2 = *g2.content;
+        content.game3 = *g3.content;
+        client = &world.CreateObject("Adverts").AddComponent<ads::SimulatedAdClient>();
+        std::string error;
+        // No advert fills: the one shown on the way back to the menu would cover it.
+        ASSERT_TRUE(client->settings.Parse("fill=0", &error)) << error;
+        ads::AdManager::client = client;
+        scenes::RegisterScenes(world, content);
+        world.LoadSceneNow("Menu");
+        world.StepFrames(2);
+    }
+    void TearDown() override {
+        ads::AdManager::client = nullptr;
+        scenes::ResetGameState();
+    }
+    void PressBack() {
+        world.mutableInput().backPresses = 1;
+        world.StepFrames(1);
+        world.mutableInput().backPresses = 0;
+        world.StepSeconds(1.5f);  // a scene change fades through the loading screen
+    }
+    bool Shown(std::string_view name) {
+        Object* o = world.FindByName(name);
+        return o && o->activeInHierarchy();
+    }
+    // From the start menu's play button into the level on screen.
+    void EnterPlay() {
+        world.FindObjectOfType<shell::Begin>()->playing();
+        world.StepSeconds(2);
+    }
+
+    scenes::GameContent content;
+    engine::World world;
+    ads::SimulatedAdClient* client = nullptr;
+};
+
+TEST_F(WayBack, TheStartMenuLeadsStraightIntoPlay) {
+    bool menuPanelSeen = false;
+    world.FindObjectOfType<shell::Begin>()->playing();
+    for (int frame = 0; frame < 120; ++frame) {
+        world.StepFrames(1);
+        menuPanelSeen |= Shown("MenuPanel");
+    }
+    EXPECT_EQ(world.sceneName(), "All");
+    EXPECT_TRUE(Shown("Game1"));  // general level 0
+    EXPECT_FALSE(menuPanelSeen) << "a second title screen came first";
+}
+
+TEST_F(WayBack, EachPressGoesBackOneStep) {
+    EnterPlay();
+    ASSERT_TRUE(Shown("Game1"));
+    // A panel on top closes first and the game stays.
+    world.FindByName("SettingsButton")->GetComponent<engine::Button>()->onClick.front()();
+    world.StepFrames(1);
+    ASSERT_TRUE(Shown("SettingsPanel"));
+    PressBack();
+    EXPECT_FALSE(Shown("SettingsPanel"));
+    EXPECT_TRUE(Shown("Game1"));
+    // Then the game is left for the menu.
+    PressBack();
+    EXPECT_FALSE(Shown("Game1"));
+    EXPECT_TRUE(Shown("MenuPanel"));
+    // On the menu it asks; no keeps the game, and asking again and yes quits.
+    PressBack();
+    ASSERT_TRUE(Shown("QuitConfirm"));
+    EXPECT_FALSE(world.recordingPlatform().quitRequested);
+    PressBack();  // the question is a panel too: back means no
+    EXPECT_FALSE(Shown("QuitConfirm"));
+    EXPECT_TRUE(Shown("MenuPanel"));
+    PressBack();
+    ASSERT_TRUE(Shown("QuitConfirm"));
+    world.FindByName("QuitYes")->GetComponent<engine::Button>()->onClick.front()();
+    EXPECT_TRUE(world.recordingPlatform().quitRequested);
+}
+
+TEST_F(WayBack, OnTheStartMenuItAsksAndOnTheMapItGoesToTheStartMenu) {
+    PressBack();
+    EXPECT_TRUE(Shown("QuitConfirm"));
+    EXPECT_FALSE(world.recordingPlatform().quitRequested);
+    world.FindByName("QuitNo")->GetComponent<engine::Button>()->onClick.front()();
+    world.LoadSceneNow("Stages");
+    world.StepFrames(2);
+    PressBack();
+    EXPECT_EQ(world.sceneName(), "Menu");
+}
+
+}  // namespace
