@@ -8,8 +8,8 @@
 #include "content/game2_content.h"
 #include "content/game3_content.h"
 #include "content_dir.h"
+#include "engine/shared_state.h"
 #include "engine/world.h"
-#include "scenes/game_state.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"
 #include "shell/menus.h"
@@ -23,7 +23,7 @@ using shell::Controller;
 class WayBack : public ::testing::Test {
   protected:
     void SetUp() override {
-        scenes::ResetGameState();
+        engine::ResetSharedState();
         auto g1 = content::LoadGame1(kContent / "game1.json");
         auto g2 = content::LoadGame2(kContent / "game2.json");
         auto g3 = content::LoadGame3(kContent / "game3.json");
@@ -42,7 +42,7 @@ class WayBack : public ::testing::Test {
     }
     void TearDown() override {
         ads::AdManager::client = nullptr;
-        scenes::ResetGameState();
+        engine::ResetSharedState();
     }
     void PressBack() {
         world.mutableInput().backPresses = 1;
