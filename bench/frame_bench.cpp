@@ -22,6 +22,7 @@
 #include "engine/log.h"
 #include "engine/sdl/backend.h"
 #include "engine/shared_state.h"
+#include "engine/store.h"
 #include "engine/world.h"
 #include "game1/game1_solver.h"
 #include "game1/game_manager.h"

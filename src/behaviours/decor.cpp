@@ -7,6 +7,7 @@
 #include "behaviours/scene_objects.h"
 #include "behaviours/sounds.h"
 #include "engine/ui.h"
+#include "engine/world.h"
 #include "kit/ui_kit.h"
 #include "shell/sounds.h"
 

@@ -4,7 +4,12 @@
 // except the cloud that is rubbed.
 #include <vector>
 
-#include "engine/world.h"
+#include "engine/behaviour.h"
+#include "engine/render.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace behaviours {
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "content/json_reader.h"
 #include "text/utf.h"
 
 namespace content {

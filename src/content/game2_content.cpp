@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "content/json_reader.h"
 #include "text/utf.h"
 
 namespace content {

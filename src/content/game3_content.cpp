@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "content/json_reader.h"
 #include "text/utf.h"
 
 namespace content {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/log.h"
+#include "engine/store.h"
 #include "engine/world.h"
 #include "game1/levels_manager.h"
 #include "game2/game_manager2.h"

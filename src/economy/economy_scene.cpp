@@ -8,6 +8,7 @@
 #include "economy/points_manager.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "engine/world.h"
 #include "game1/levels_manager.h"
 #include "game2/level_manager2.h"
 #include "game3/levels_controller.h"

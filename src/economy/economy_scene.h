@@ -2,9 +2,13 @@
 // Builders for the coins and hints: the balance with the hint, the hint button of each game panel,
 // the coin counter, the offer of coins leading to the reward-coins panel, and the store links.
 // Each opens its own build scope, so authored fields are set before the behaviours wake.
+#include "engine/behaviour.h"
 #include "engine/math.h"
 #include "engine/render.h"
-#include "engine/world.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace economy {
 

@@ -5,6 +5,7 @@
 
 #include "engine/draw.h"
 #include "engine/log.h"
+#include "engine/store.h"
 #include "engine/ui.h"
 
 namespace engine {
@@ -15,6 +16,8 @@ World::World()
       platform_(&recordingPlatform_),
       measurer_(&approximateMeasurer_),
       lastDraw_(std::make_unique<std::vector<DrawCommand>>()) {}
+
+void World::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
 
 World::~World() {
     // Tear down without running game handlers: the world is going away.

@@ -26,9 +26,10 @@
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/render.h"
-#include "engine/store.h"
 
 namespace engine {
+
+class KeyValueStore;
 
 struct DrawCommand;
 
@@ -49,7 +50,7 @@ class World {
 
     // --- services ---
     KeyValueStore& store() { return *store_; }
-    void SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+    void SetStore(std::unique_ptr<KeyValueStore> store);
     AudioSink& audio() { return *audio_; }
     void SetAudio(AudioSink* audio) { audio_ = audio ? audio : &recordingAudio_; }
     RecordingAudio& recordingAudio() { return recordingAudio_; }

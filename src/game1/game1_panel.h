@@ -4,7 +4,12 @@
 #include <optional>
 
 #include "content/game1_content.h"
-#include "engine/world.h"
+#include "engine/behaviour.h"
+#include "engine/render.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace game1 {
 

@@ -7,6 +7,7 @@
 #include "content/game1_content.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "engine/world.h"
 #include "game1/game_manager.h"
 #include "game1/levels_manager.h"
 #include "game1/onmouve.h"

@@ -6,6 +6,7 @@
 
 #include "content/game1_content.h"
 #include "engine/log.h"
+#include "engine/world.h"
 #include "game2/game_manager2.h"
 #include "game2/level_manager2.h"
 #include "game2/onmouve2.h"

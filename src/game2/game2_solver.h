@@ -2,8 +2,13 @@
 // For the built-in player: the drags that spell the words still missing in the shown grid.
 #include <vector>
 
+#include "engine/behaviour.h"
 #include "engine/math.h"
-#include "engine/world.h"
+#include "engine/render.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace game2 {
 

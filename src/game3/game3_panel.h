@@ -4,8 +4,13 @@
 #include <optional>
 
 #include "content/game3_content.h"
+#include "engine/behaviour.h"
 #include "engine/math.h"
-#include "engine/world.h"
+#include "engine/render.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace game3 {
 

@@ -6,6 +6,7 @@
 
 #include "content/game1_content.h"
 #include "engine/log.h"
+#include "engine/world.h"
 #include "game3/dmas.h"
 #include "game3/game_manager4.h"
 #include "game3/levels_controller.h"

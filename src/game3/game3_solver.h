@@ -3,8 +3,13 @@
 // word-building level.
 #include <vector>
 
+#include "engine/behaviour.h"
 #include "engine/math.h"
-#include "engine/world.h"
+#include "engine/render.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace game3 {
 

@@ -1,6 +1,7 @@
 #include "kit/ui_kit.h"
 
 #include "engine/log.h"
+#include "engine/world.h"
 #include "text/display_form.h"
 
 namespace kit {

@@ -3,8 +3,13 @@
 #include <functional>
 #include <string>
 
+#include "engine/behaviour.h"
+#include "engine/render.h"
 #include "engine/ui.h"
-#include "engine/world.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace kit {
 

@@ -1,6 +1,11 @@
 #pragma once
 // Builds the success panel.
-#include "engine/world.h"
+#include "engine/behaviour.h"
+#include "engine/render.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace progression {
 

@@ -2,6 +2,7 @@
 
 #include "economy/aide_displayer.h"
 #include "engine/ui.h"
+#include "engine/world.h"
 #include "game1/game1_solver.h"
 #include "game2/game2_solver.h"
 #include "game3/game3_solver.h"

@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/behaviour.h"
 #include "engine/gesture.h"
-#include "engine/world.h"
+#include "engine/render.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace scenes {
 

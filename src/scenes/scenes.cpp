@@ -4,6 +4,7 @@
 #include "behaviours/decor.h"
 #include "content/word_data.h"
 #include "economy/economy_scene.h"
+#include "engine/world.h"
 #include "game1/game1_panel.h"
 #include "game2/game2_panel.h"
 #include "game3/game3_panel.h"

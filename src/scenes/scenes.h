@@ -8,7 +8,12 @@
 #include "content/game2_content.h"
 #include "content/game3_content.h"
 #include "content/level_supply.h"
-#include "engine/world.h"
+#include "engine/behaviour.h"
+#include "engine/render.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace scenes {
 

@@ -7,6 +7,7 @@
 
 #include "ads/ad_manager.h"
 #include "engine/log.h"
+#include "engine/store.h"
 #include "engine/world.h"
 #include "shell/links.h"
 

@@ -6,7 +6,10 @@
 
 #include "engine/behaviour.h"
 #include "engine/shared_state.h"
-#include "engine/store.h"
+
+namespace engine {
+class KeyValueStore;
+}  // namespace engine
 
 namespace shell {
 

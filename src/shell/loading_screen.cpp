@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/world.h"
 #include "kit/ui_kit.h"
 
 namespace shell {

@@ -3,8 +3,13 @@
 // out, with a spinning star on it. It survives scene loads.
 #include <string_view>
 
-#include "engine/world.h"
+#include "engine/behaviour.h"
+#include "engine/render.h"
 #include "shell/scene_loader.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace shell {
 

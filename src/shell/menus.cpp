@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/log.h"
+#include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "kit/ui_kit.h"

@@ -5,8 +5,12 @@
 #include <string_view>
 
 #include "engine/behaviour.h"
+#include "engine/render.h"
 #include "engine/ui.h"
-#include "engine/world.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace shell {
 

@@ -5,8 +5,13 @@
 #include <string>
 
 #include "engine/behaviour.h"
+#include "engine/render.h"
 #include "engine/ui.h"
-#include "engine/world.h"
+
+namespace engine {
+class World;
+struct AsyncLoad;
+}  // namespace engine
 
 namespace shell {
 

@@ -1,5 +1,6 @@
 #include "shell/settings_panel.h"
 
+#include "engine/world.h"
 #include "kit/ui_kit.h"
 #include "shell/viewer_setting.h"
 

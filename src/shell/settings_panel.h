@@ -1,8 +1,13 @@
 #pragma once
 // The settings panel as the game panels show it: sound and vibration switches, back, home, quit.
+#include "engine/behaviour.h"
+#include "engine/render.h"
 #include "engine/ui.h"
-#include "engine/world.h"
 #include "shell/panel_setting.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace shell {
 

@@ -4,6 +4,7 @@
 
 #include "behaviours/scene_objects.h"
 #include "engine/log.h"
+#include "engine/world.h"
 #include "kit/ui_kit.h"
 #include "text/display_form.h"
 #include "ui/text_fixer.h"

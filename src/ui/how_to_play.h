@@ -3,8 +3,13 @@
 // lines read from the top down at the label's real width.
 #include <string_view>
 
+#include "engine/behaviour.h"
+#include "engine/render.h"
 #include "engine/ui.h"
-#include "engine/world.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace ui {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "engine/store.h"
+#include "engine/world.h"
 #include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "text/display_form.h"

@@ -1,8 +1,13 @@
 #pragma once
 // The map of levels for the "Stages" scene: a page of level nodes on a winding path, zoomed with
 // two fingers (PanZoom); zoomed in to 5 or more, each node shows a star.
-#include "engine/world.h"
+#include "engine/behaviour.h"
+#include "engine/render.h"
 #include "ui/pan_zoom.h"
+
+namespace engine {
+class World;
+}  // namespace engine
 
 namespace ui {
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "content/json_reader.h"
+
 namespace {
 
 using content::Describe;

@@ -22,6 +22,7 @@
 #include "engine/gesture.h"
 #include "engine/log.h"
 #include "engine/shared_state.h"
+#include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game1/game1_panel.h"

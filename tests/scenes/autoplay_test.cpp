@@ -14,6 +14,7 @@
 #include "economy/economy_scene.h"
 #include "engine/log.h"
 #include "engine/shared_state.h"
+#include "engine/store.h"
 #include "engine/world.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"

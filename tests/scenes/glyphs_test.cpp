@@ -16,6 +16,7 @@
 #include "engine/sdl/backend.h"
 #include "engine/sdl/fonts.h"
 #include "engine/shared_state.h"
+#include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "scenes/autoplay.h"

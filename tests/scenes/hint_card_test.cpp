@@ -10,6 +10,7 @@
 #include "economy/aide_displayer.h"
 #include "engine/render.h"
 #include "engine/shared_state.h"
+#include "engine/store.h"
 #include "engine/world.h"
 #include "game1/levels_manager.h"
 #include "game2/level_manager2.h"

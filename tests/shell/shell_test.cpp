@@ -11,6 +11,7 @@
 #include "ads/simulated_client.h"
 #include "engine/log.h"
 #include "engine/shared_state.h"
+#include "engine/store.h"
 #include "engine/world.h"
 #include "shell/controller.h"
 #include "shell/links.h"

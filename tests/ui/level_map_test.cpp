@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
+#include "engine/store.h"
 #include "engine/world.h"
 #include "shell/controller.h"
 
