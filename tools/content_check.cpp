@@ -123,8 +123,8 @@ std::size_t CheckGenerated(int count) {
         std::vector<std::u16string> w1, w2;
         for (const auto& w : l1->words) w1.push_back(w.word);
         for (const auto& a : l2->answers) w2.push_back(a.word);
-        for (const auto* list : {&w1, &w2, &l3->words})
-            for (const auto& w : *list)
+        for (const auto* wordsOfKind : {&w1, &w2, &l3->words})
+            for (const auto& w : *wordsOfKind)
                 if (blocked(w)) {
                     std::cout << file << ": level " << i << ": blocked word " << content::Quote(w)
                               << "\n";

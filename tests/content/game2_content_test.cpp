@@ -257,7 +257,7 @@ const BrokenCase kBrokenCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Game2BrokenLevel, testing::ValuesIn(kBrokenCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Game2Parse, PalindromeTakenBackwardsIsStillItsOwnCells) {
     // باب selected from either end lands on the same cells, which is no second place.

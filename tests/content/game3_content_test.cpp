@@ -201,7 +201,7 @@ const BrokenCase kBrokenCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Game3BrokenLevel, testing::ValuesIn(kBrokenCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Game3Check, ReportsEveryFaultOfALevel) {
     // The checker runs on levels built in code too, and does not stop at the first fault.

@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Balances, StartingBalanceTest,
                                            StartCase{"Kept", true, 35, 35, {}},
                                            StartCase{"SpentToNothing", true, 0, 0, {}},
                                            StartCase{"Negative", true, -7, 0, "negative balance"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace economy_test

@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TogetherCase{"Three", 3, 0.02f, -1, 9},
                       TogetherCase{"HiddenDuringTheFirstFlight", 2, 0, 0.1f, -1},
                       TogetherCase{"HiddenDuringTheSecondFlight", 2, 0, 1.2f, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(CoinsTest, ACoinWithNoTargetOrANegativeSpeedStays) {
     Build(2);

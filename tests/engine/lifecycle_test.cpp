@@ -19,27 +19,27 @@ TEST_F(LifecycleTest, CreatedThenShownRunInsideTheCallThatShows) {
     };
     const Case cases[] = {
         {"SetActive(true)",
-         [](World& w, EventLog& log) {
+         [](World& w, EventLog& events) {
              Object& o = w.CreateObject("a");
              o.SetActive(false);
-             o.AddComponent<Recorder>(log);
-             EXPECT_TRUE(log.empty()) << "a hidden object runs nothing";
+             o.AddComponent<Recorder>(events);
+             EXPECT_TRUE(events.empty()) << "a hidden object runs nothing";
              o.SetActive(true);
          }},
         {"AddComponent",
-         [](World& w, EventLog& log) { w.CreateObject("a").AddComponent<Recorder>(log); }},
+         [](World& w, EventLog& events) { w.CreateObject("a").AddComponent<Recorder>(events); }},
         {"Clone",
-         [](World& w, EventLog& log) {
-             w.CreateObject("a").AddComponent<Recorder>(log);
-             log.clear();
+         [](World& w, EventLog& events) {
+             w.CreateObject("a").AddComponent<Recorder>(events);
+             events.clear();
              w.Clone(*w.FindByName("a"), nullptr);
          }},
         {"SetActive on a hidden parent",
-         [](World& w, EventLog& log) {
+         [](World& w, EventLog& events) {
              Object& parent = w.CreateObject("p");
              parent.SetActive(false);
-             w.CreateObject("a", &parent).AddComponent<Recorder>(log);
-             EXPECT_TRUE(log.empty());
+             w.CreateObject("a", &parent).AddComponent<Recorder>(events);
+             EXPECT_TRUE(events.empty());
              parent.SetActive(true);
          }},
     };

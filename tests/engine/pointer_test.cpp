@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StaleCase{"SameFingerPressedAgain",
                                 {{{InputEvent::Kind::Press, 1, {500, 500}}},
                                  {{InputEvent::Kind::Release, 1, {500, 500}}}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(PointerTest, LosingEveryFingerEndsThePressWithItsReleaseAndNoClick) {
     using K = InputEvent::Kind;

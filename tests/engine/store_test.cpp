@@ -455,7 +455,7 @@ TEST_P(DamagedStore, IsMovedAsideAndReplacedByAnEmptyStore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedStore, ::testing::ValuesIn(kDamageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(SqliteStoreTest, EachDamagedFileGetsItsOwnCopy) {
     const std::string first = RandomBytes(4096, 10);

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, Completion,
                                                           {five::kNur, five::kShams, five::kBahr,
                                                            five::kQamar, five::kYad},
                                                           five::kYadAgain}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(Game1Fixture, FoundWordsAreListedInTheOrderFound) {
     Build();
@@ -143,7 +143,7 @@ TEST_P(DealIn, TwelveTilesReachTheirPlacesOneEveryFourHundredths) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, DealIn,
                          ::testing::Values(DealCase{"SoundOn", true}, DealCase{"SoundOff", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(Game1Fixture, TilesStartBelowTheScreen) {
     Build();
@@ -242,7 +242,7 @@ TEST_P(FoundWordDigits, FollowTheHindiDigitsSwitch) {
 INSTANTIATE_TEST_SUITE_P(Words, FoundWordDigits,
                          ::testing::Values(DigitsCase{"Hindi", true, u'\u0662'},
                                            DigitsCase{"Ascii", false, u'2'}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(Game1Fixture, ASelectionThatIsNoWordLeavesTheListsAlone) {
     Build();

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Points, AddEvent,
                                            ActiveCase{"Game2", 2, false},
                                            ActiveCase{"Game3", 4, true},
                                            ActiveCase{"NoGameYet", 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 class ReleaseEvent : public ScorePoint, public ::testing::WithParamInterface<bool> {};
 
@@ -87,8 +87,8 @@ TEST_P(ReleaseEvent, ShrinksBackAndVibratesOnlyWithVibrationOn) {
     EXPECT_EQ(world.recordingPlatform().vibrations, GetParam() ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, ReleaseEvent, ::testing::Bool(), [](const auto& info) {
-    return info.param ? "VibrationOn" : "VibrationOff";
+INSTANTIATE_TEST_SUITE_P(Points, ReleaseEvent, ::testing::Bool(), [](const auto& tested) {
+    return tested.param ? "VibrationOn" : "VibrationOff";
 });
 
 TEST_F(ScorePoint, WithSoundOffThePlayerIsSwitchedOffAndNothingPlays) {

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CountCase{"FromTenToFourteen", 10, 14, {u"10", u"11", u"12", u"13", u"14"}},
                       CountCase{"NothingGained", 7, 7, {u"7"}},
                       CountCase{"FirstScoreAboveScoreIsBroughtDown", 9, 5, {u"5"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(SuccessPanel, APointGainedDuringTheCountUpIsCountedToo) {
     Build(DefaultContent(), {{"FORSA", 0}, {"SCORA", 3}});
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"FORSA", "ARABA4", "ARABARA"},
                                {0, 2, 6}},
                       KindCase{"PastTheSchedule", {{"ARABARA", 9}}, {"FORSA", "ARABARA"}, {0, 10}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(SuccessPanel, AfterGeneralLevelsZeroOneAndTwoTheStoreHoldsTheirIndexes) {
     Build();
@@ -249,7 +249,7 @@ TEST_P(PanelSound, SoundOffSilencesTheCountAndTheNextLevelButKeepsTheSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Success, PanelSound, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "SoundOn" : "SoundOff"; });
+                         [](const auto& tested) { return tested.param ? "SoundOn" : "SoundOff"; });
 
 TEST_F(SuccessPanel, ContinueShowsTheNextKindsPanelAndSetsItsLevelUp) {
     Build();

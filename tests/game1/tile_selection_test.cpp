@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Tiles, SwipeOrder,
                                            OrderCase{"Reversed", {2, 1, 0}, false},
                                            OrderCase{"MiddleFirst", {1, 0, 1, 2}, false},
                                            OrderCase{"LettersOfTwoWords", {0, 1, 5}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(TileSelection, EnteringATileAgainAddsItsLetterAgain) {
     SwipeAndHold(0, {0, 1, 0, 1, 2});
@@ -161,7 +161,7 @@ TEST_P(TileSound, EnteringTilesClicksOnlyWithSoundOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, TileSound, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "SoundOn" : "SoundOff"; });
+                         [](const auto& tested) { return tested.param ? "SoundOn" : "SoundOff"; });
 
 TEST_F(TileSelection, OnlyTilesNearThePointerAndEnteredKeepTheSwipeColour) {
     SwipeAndHold(0, four::kQalam);

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         LineCase{"diagonal", {21, 12}, false, {"21-12", ""}, {"12-21", ""}, {"12-21"}, false},
         LineCase{"not_neighbours", {11, 13}, true, {"11-13", ""}, {"13-11", ""}, {}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(CellSelection, TheReversedDragSpellsTheReversedStringWhichIsNoAnswer) {
     DragAndHold({13, 12, 11});

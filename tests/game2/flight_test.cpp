@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cells, SelectionDuringArrivals,
     ::testing::Values(HeldCase{"two_cells_meet_the_second_arrival", {14, 34}, true},
                       HeldCase{"four_cells_are_never_met", {14, 34, 33, 23}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(Flight, TwoQuickArrivalsSwellTwiceAndShrinkTwice) {
     SoundOnAnimation& picture = Picture(1);

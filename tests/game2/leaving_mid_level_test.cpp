@@ -44,7 +44,7 @@ TEST_P(SuccessAfterLeaving, OpensOnlyOnItsOwnPanelAndOnReturnIfThePlayerLeft) {
 INSTANTIATE_TEST_SUITE_P(Leaving, SuccessAfterLeaving,
                          ::testing::Values(LeaveCase{"Stays", -1}, LeaveCase{"LeavesAtOnce", 0.1f},
                                            LeaveCase{"LeavesJustBefore", 3.8f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace game2_test

@@ -203,8 +203,8 @@ TEST_P(LevelIndex, AnIndexWithNoLevelShowsNothingAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Indexes, LevelIndex,
                          ::testing::Values(BadIndex{1}, BadIndex{4}, BadIndex{99}, BadIndex{-1}),
-                         [](const auto& info) {
-                             const int i = info.param.index;
+                         [](const auto& tested) {
+                             const int i = tested.param.index;
                              return i < 0 ? "minus" + std::to_string(-i) : std::to_string(i);
                          });
 

@@ -202,7 +202,7 @@ TEST_P(WordCountOutOfRange, NoRowsAndNoSelectionMatches) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, WordCountOutOfRange,
                          ::testing::Values(OutOfRangeCase{"Two", 2}, OutOfRangeCase{"Eleven", 11}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(AnswerCheck, ALevelWithNoWordsIsCompleteAtTheFirstRelease) {
     BuildAt({Level("empty", {u"ح", u"ل", u"م"}, {})}, 0);

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Tiles, Redeal,
                                        {u"ل", u"ح", u"م"},
                                        {u"ل", u"م", u"ح"},
                                        {u"ح", u"م", u"ل"}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(Distribution, TheCycleCarriesOverToTheNextLevel) {
     BuildAt({Kitab3(), Hilm()}, 0);
@@ -116,7 +116,7 @@ TEST_P(RedealSound, PlaysOneJumpAndOneLandingPerTileOnlyWithSoundOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, RedealSound, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "SoundOn" : "SoundOff"; });
+                         [](const auto& tested) { return tested.param ? "SoundOn" : "SoundOff"; });
 
 TEST_F(Distribution, FourTilesGatherAtOnceAndTheLastLandsAfterNineTenths) {
     BuildAt({Kitab3()}, 0);

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, Rows,
                                            RowCase{"TenWords", WordsLevel("ten", 10), true},
                                            RowCase{"TwoWords", WordsLevel("two", 2), false},
                                            RowCase{"ElevenWords", WordsLevel("eleven", 11), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(LevelSetup, TilesAppearOneByOneWithTheLevelLettersThenTheSound) {
     Build({Kitab3()}, {{"ARABARA", kFirstGame3General}});

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Entering a selected tile again adds nothing and draws nothing.
                       LineCase{"BackOntoASelectedTile", {0, 1, 0}, u"كت", {"0-1"}},
                       LineCase{"ThroughTheCentre", {0, 3, 1}, u"كبت", {"0-3", "3-1"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(Selection, SelectedTilesGrowByAFifthAndReturnToOneOneZero) {
     HoldTiles({1, 2});
@@ -80,8 +80,9 @@ TEST_P(Release, FreesEveryTileAndHidesItsLinesRightWordOrWrong) {
     EXPECT_EQ(onmouve4::AllSelectionedCharacter, right ? u"كتب" : u"بتك");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tiles, Release, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "RightWord" : "WrongWord"; });
+INSTANTIATE_TEST_SUITE_P(Tiles, Release, ::testing::Bool(), [](const auto& tested) {
+    return tested.param ? "RightWord" : "WrongWord";
+});
 
 TEST_F(Selection, ATapChecksAOneLetterSelection) {
     world.recordingAudio().played.clear();
@@ -182,7 +183,7 @@ TEST_P(TileSound, EachTileJoiningClicksOnlyWithSoundOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, TileSound, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "SoundOn" : "SoundOff"; });
+                         [](const auto& tested) { return tested.param ? "SoundOn" : "SoundOff"; });
 
 class BlankTile : public Game3Fixture {};
 

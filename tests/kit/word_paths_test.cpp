@@ -26,7 +26,7 @@ class WordPaths : public ::testing::Test {
     Plans Plan(const std::vector<std::u16string>& words, std::size_t pathsPerWord = 16) {
         missing_.clear();
         return kit::PlanWordPaths(board_, words, pathsPerWord,
-                                     [this](const std::string& word) { missing_.push_back(word); });
+                                  [this](const std::string& word) { missing_.push_back(word); });
     }
     static std::vector<engine::Vec2> Cells(std::vector<int> cells) {
         std::vector<engine::Vec2> out;

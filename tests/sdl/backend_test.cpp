@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                 90,
                 {{300, 60}, {300, 440}, {256, 250}, {344, 250}},
                 {{150, 250}, {450, 250}, {300, 40}, {300, 460}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(BackendTest, ClearDrawsAVerticalGradientOverTheCanvas) {
     Start(600, 960);
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpriteCase{"bar", {100, 100, 400, 400}, {{101, 101}, {498, 498}, {300, 300}}, {}},
         // A slot: its middle keeps the tint; the corners are round.
         SpriteCase{"btnn", {100, 100, 400, 400}, {{300, 350}}, {{101, 101}}}),
-    [](const auto& info) { return std::string(info.param.sprite); });
+    [](const auto& tested) { return std::string(tested.param.sprite); });
 
 TEST_F(BackendTest, RaisedSpritesCastASoftShadowBelow) {
     Start(1080, 1920);
@@ -541,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(Aligns, AlignTest,
                          ::testing::Values(AlignCase{TextAlign::Left, "Left"},
                                            AlignCase{TextAlign::Center, "Center"},
                                            AlignCase{TextAlign::Right, "Right"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // Visual order: the first code unit is drawn leftmost.
 TEST_F(BackendTest, DisplayOrderIsLaidLeftToRight) {
@@ -742,7 +742,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1920,
                     1.f,
                     {{{0, 0}, {0, 0}}, {{1080, 1920}, {1080, 1920}}, {{12.5f, 7}, {12.5f, 7}}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // The dummy video driver opens real (invisible) windows: the windowed path draws into a frame
 // texture that screenshots read back.

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Waves, WaveTest,
                                            WaveCase{SoundClip::Wave::Triangle, "Triangle"},
                                            WaveCase{SoundClip::Wave::Square, "Square"},
                                            WaveCase{SoundClip::Wave::Noise, "Noise"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(SynthTest, PlaysAtTheClipsFrequency) {
     for (float frequency : {220.f, 660.f, 1500.f}) {

@@ -505,7 +505,7 @@ TEST_P(LoadedProgress, IsBroughtToTheNearestConsistentStateStoredAndPlayable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, LoadedProgress, ::testing::ValuesIn(kRepairCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(ShellTest, TheScoreStopsAtItsLargestValue) {
     world.store().SetInt("SCORA", kMax - 1);

@@ -110,7 +110,9 @@ TEST_P(DisplayFormTest, MatchesPresentationForms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DisplayFormTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Case>& tested) {
+                             return tested.param.name;
+                         });
 
 TEST(DisplayFormRobustness, UnpairedSurrogateBecomesReplacement) {
     const std::u16string lone{char16_t{0xD800}, u'\u0628'};

@@ -64,8 +64,8 @@ TEST_P(Utf8Test, StrictAndLenient) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Utf8Test, testing::ValuesIn(kUtf8Cases),
-                         [](const testing::TestParamInfo<Utf8Case>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<Utf8Case>& tested) {
+                             return tested.param.name;
                          });
 
 struct Utf16Case {
@@ -97,8 +97,8 @@ TEST_P(Utf16Test, UnpairedSurrogatesBecomeReplacement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Utf16Test, testing::ValuesIn(kUtf16Cases),
-                         [](const testing::TestParamInfo<Utf16Case>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<Utf16Case>& tested) {
+                             return tested.param.name;
                          });
 
 }  // namespace

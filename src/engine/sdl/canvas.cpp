@@ -170,8 +170,9 @@ void SdlCanvas::NineSlice(SDL_Texture* texture, Rect r, float corner, Color tint
             auto centre = sliceCentres_.find(texture);
             if (row == 1 && column == 1 && centre != sliceCentres_.end()) {
                 // The middle is one flat colour: a fill is much cheaper than stretching texels.
-                Color c = centre->second;
-                SDL_Color fill = Bytes({tint.r * c.r, tint.g * c.g, tint.b * c.b, tint.a * c.a});
+                Color flat = centre->second;
+                SDL_Color fill =
+                    Bytes({tint.r * flat.r, tint.g * flat.g, tint.b * flat.b, tint.a * flat.a});
                 SDL_FRect middle{xs[1], ys[1], w, h};
                 Fill(middle, fill);
                 continue;
