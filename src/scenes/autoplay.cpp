@@ -3,9 +3,7 @@
 #include "economy/aide_displayer.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "game1/game1_solver.h"
-#include "game2/game2_solver.h"
-#include "game3/game3_solver.h"
+#include "kinds/kinds.h"
 #include "progression/admob_native.h"
 #include "shell/controller.h"
 
@@ -195,33 +193,22 @@ bool AutoPlayer::PlayShownLevel(engine::World& world) {
         Object* panel = Shown(world, name);
         return panel && hints_ && hintedLevel_ != level && AskForHint(world, *panel);
     };
-    if (Shown(world, "Game1")) {
-        auto swipes = game1::PlanSwipes(world);
-        if (swipes.empty()) return false;  // dealing in, or waiting for the success panel
-        if (hintFirst("Game1")) return true;
-        for (auto& points : swipes) {
+    for (const kit::PuzzleKind* kind : kinds::All()) {
+        if (!Shown(world, kind->panelName)) continue;
+        auto strokes = kind->plan(world);
+        if (strokes.empty()) return false;  // dealing in, something moving, or done
+        if (hintFirst(kind->panelName.c_str())) return true;
+        if (!kind->playsWholePlan) {
+            // One word at a time: it must settle (a reveal, characters landing) before the next.
+            gestures_.Swipe(strokes.front(), 20);
+            gestures_.Wait(10);
+            return true;
+        }
+        for (auto& points : strokes) {
             gestures_.Swipe(points, 20);
             gestures_.Wait(3);
         }
         gestures_.Wait(30);
-        return true;
-    }
-    if (Shown(world, "Game3")) {
-        auto selections = game3::PlanSelections(world);
-        if (selections.empty()) return false;  // tiles moving, a reveal running, or done
-        if (hintFirst("Game3")) return true;
-        // One word at a time: each reveal must end before the next selection counts.
-        gestures_.Swipe(selections.front(), 20);
-        gestures_.Wait(10);
-        return true;
-    }
-    if (Shown(world, "Game2")) {
-        auto drags = game2::PlanDrags(world);
-        if (drags.empty()) return false;  // dealing in, characters flying, or done
-        if (hintFirst("Game2")) return true;
-        // One word at a time: its characters must land before the next drag.
-        gestures_.Swipe(drags.front(), 20);
-        gestures_.Wait(10);
         return true;
     }
     return false;

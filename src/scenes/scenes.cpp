@@ -5,10 +5,8 @@
 #include "content/word_data.h"
 #include "economy/economy_scene.h"
 #include "engine/world.h"
-#include "game1/game1_panel.h"
-#include "game2/game2_panel.h"
-#include "game3/game3_panel.h"
 #include "game3/levels_controller.h"
+#include "kinds/kinds.h"
 #include "kit/ui_kit.h"
 #include "progression/success_panel.h"
 #include "shell/back_key.h"
@@ -186,23 +184,25 @@ void BuildAll(World& world, const GameContent& content) {
         50);
 
     Object& all = Node(world, &root, "AllPanel", {0, 0}, {kW, kH});
-    Object& game1 = FullScreen(world, &all, "Game1");
-    game1.localPosition = {0, 0, 0};
-    // Each panel builds only the level being played, from the authored levels and then the
-    // generator.
-    game1::BuildGame1Panel(world, game1, [&supply](int i) { return supply.Game1(i); });
-    Object& game2 = FullScreen(world, &all, "Game2");
-    game2.localPosition = {0, 0, 0};
-    game2::BuildGame2Panel(world, game2, supply.authored2(),
-                           [&supply](int k) { return supply.Game2(k); });
-    Object& game3 = FullScreen(world, &all, "Game3");
-    game3.localPosition = {0, 0, 0};
-    game3::BuildGame3Panel(world, game3, [&supply](int i) { return supply.Game3(i); });
+    // One panel per kind, in schedule order; each builds only the level being played, from the
+    // authored levels and then the generator.
+    std::vector<Object*> panels;
+    for (const kit::PuzzleKind* kind : kinds::All()) {
+        Object& panel = FullScreen(world, &all, kind->panelName);
+        panel.localPosition = {0, 0, 0};
+        kind->buildPanel(world, panel, supply);
+        panels.push_back(&panel);
+    }
+    Object& game1 = *panels[0];
+    Object& game2 = *panels[1];
+    Object& game3 = *panels[2];
 
     // Settings and how-to-play panels, drawn above the game panels.
     Object& settings = shell::BuildSettingsPanel(world, all);
-    shell::AddSettingsButton(world, game1, settings, {-80, -450});
-    shell::AddSettingsButton(world, game2, settings, {-80, -650});
+    for (std::size_t k = 0; k < panels.size(); ++k)
+        if (kinds::All()[k]->cornerButtons)
+            shell::AddSettingsButton(world, *panels[k], settings,
+                                     {-80, kinds::All()[k]->cornerButtonsY});
     if (auto* levels3 = game3.GetComponent<game3::LevelsController>())
         levels3->SettingPanel = &settings;
     auto& back = root.AddComponent<shell::BackKey>();
@@ -211,16 +211,14 @@ void BuildAll(World& world, const GameContent& content) {
             back.closers.push_back(b);
     };
     closer(settings.Find("SettingsClose"));
-    Object* panels[] = {&game1, &game2, &game3};
-    for (int kind = 1; kind <= 3; ++kind) {
-        Object& help = ui::BuildHowToPlayPanel(world, all, kind);
+    for (std::size_t k = 0; k < panels.size(); ++k) {
+        const kit::PuzzleKind& kind = *kinds::All()[k];
+        Object& help = ui::BuildHowToPlayPanel(world, all, kind.number);
         closer(help.Find("HowToPlayClose"));
         // Two fingers enlarge the explanation for those who need bigger text.
         if (Object* card = help.Find("HowToPlayCard")) ui::AttachZoom(*card);
-        // Game 2's pictures fill the band under the slots, so its buttons sit higher.
-        if (kind != 3)
-            ui::AddHowToPlayButton(world, *panels[kind - 1], help,
-                                   {80, kind == 2 ? -650.f : -450.f});
+        if (kind.cornerButtons)
+            ui::AddHowToPlayButton(world, *panels[k], help, {80, kind.cornerButtonsY});
     }
 
     // Drawn above the game panels.

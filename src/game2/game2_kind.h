@@ -1,0 +1,9 @@
+#pragma once
+#include "kit/puzzle_kind.h"
+
+namespace game2 {
+
+// This kind as the kinds table lists it.
+const kit::PuzzleKind& Kind();
+
+}  // namespace game2

@@ -1,0 +1,41 @@
+#pragma once
+// What the rest of the game needs to know about one puzzle kind. Each kind's folder describes
+// itself with one of these; the kinds table (src/kinds) lists the three, and the scene builders
+// and the built-in player go through it instead of naming the kinds one by one.
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+class Object;
+class World;
+}  // namespace engine
+namespace content {
+class LevelSupply;
+}  // namespace content
+
+namespace kit {
+
+struct PuzzleKind {
+    // Its number in the level schedule (1, 2 or 3) and the name of its panel object.
+    int number = 0;
+    std::string panelName;
+    // Fills `panel` (full canvas, in the caller's build scope); the panel builds each level when it
+    // is set up, from `levels`: the authored levels first, then the generator's. `levels` must
+    // outlive the panel.
+    void (*buildPanel)(engine::World& world, engine::Object& panel,
+                       const content::LevelSupply& levels) = nullptr;
+    // The built-in player: the strokes that solve the shown level, in order, as canvas points;
+    // empty while the level cannot be played (dealing in, something moving, done).
+    std::vector<std::vector<engine::Vec2>> (*plan)(engine::World& world) = nullptr;
+    // True when every planned stroke can be played in one go; otherwise one stroke is played and
+    // the plan is asked again, since each found word must settle before the next counts.
+    bool playsWholePlan = false;
+    // The settings and how-to-play buttons sit in the panel's top corners at this height; a kind
+    // without them (its panel has its own) leaves `cornerButtons` false.
+    bool cornerButtons = false;
+    float cornerButtonsY = 0;
+};
+
+}  // namespace kit
