@@ -6,15 +6,13 @@
 #include "economy/points_manager.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "kit/ui_kit.h"
 #include "shell/controller.h"
 
 namespace economy {
 
 namespace {
-std::u16string Decimal(int value) {
-    std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
+std::u16string Decimal(int value) { return kit::Number(value); }
 void StopFlight(engine::Object& coin) {
     if (auto* flight = coin.GetComponent<PointsToAddTranslater>()) flight->go = false;
 }

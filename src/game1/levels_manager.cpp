@@ -7,6 +7,7 @@
 #include "engine/world.h"
 #include "game1/game_manager.h"
 #include "game1/onmouve.h"
+#include "kit/ui_kit.h"
 #include "progression/admob_native.h"
 #include "progression/score_point.h"
 #include "shell/controller.h"
@@ -17,10 +18,7 @@ namespace game1 {
 using shell::Controller;
 
 namespace {
-std::u16string Decimal(int value) {
-    std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
+std::u16string Decimal(int value) { return kit::Number(value); }
 
 template <class V>
 auto At(V& list, int index) -> decltype(&list[0]) {

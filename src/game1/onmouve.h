@@ -16,10 +16,11 @@ class LevelsManager;
 class onmouve final : public engine::Cloneable<onmouve, engine::Behaviour> {
   public:
     // Swipe colours by the number of words already found, so each found word has its own.
+    // Opaque and light: the dark letters must read on each.
     static constexpr engine::Color kWordColours[6] = {
-        {1, 0.972549f, 0.3647059f, 0.8745098f},     {1, 0.36862746f, 0.8039216f, 0.6431373f},
-        {0.36862746f, 0.69803923f, 1, 0.78431374f}, {0.36862746f, 1, 0.6901961f, 1},
-        {0.53333336f, 0.972549f, 0.4117647f, 1},    {0.61960787f, 0.7764706f, 0.76862746f, 1},
+        engine::Color::Bytes(255, 236, 110), engine::Color::Bytes(255, 150, 215),
+        engine::Color::Bytes(140, 196, 255), engine::Color::Bytes(110, 235, 180),
+        engine::Color::Bytes(170, 240, 130), engine::Color::Bytes(200, 215, 214),
     };
     static constexpr engine::Color kBlankColour{0.25490198f, 0.1764706f, 0.36862746f, 0};
     static constexpr float kGrow = 0.05f;

@@ -8,6 +8,7 @@
 #include "game2/game_manager2.h"
 #include "game2/onmouve2.h"
 #include "game2/translate_scripte.h"
+#include "kit/ui_kit.h"
 #include "progression/admob_native.h"
 #include "shell/controller.h"
 
@@ -16,10 +17,7 @@ namespace game2 {
 using shell::Controller;
 
 namespace {
-std::u16string Decimal(int value) {
-    std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
+std::u16string Decimal(int value) { return kit::Number(value); }
 
 engine::Object* At(const std::vector<engine::ObjectRef>& list, int index) {
     if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;

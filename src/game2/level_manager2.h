@@ -29,9 +29,10 @@ class LevelManager2 final : public engine::Cloneable<LevelManager2, progression:
     static constexpr float kLaunchSpacing = 0.2f;
     // The word colours, in the order words are found.
     static constexpr engine::Color kPalette[6] = {
-        engine::Color::Bytes(255, 0, 134), engine::Color::Bytes(255, 132, 0),
-        engine::Color::Bytes(0, 41, 255),  engine::Color::Bytes(0, 189, 253),
-        engine::Color::Bytes(62, 204, 43), engine::Color::Bytes(255, 94, 245),
+        // Deep enough for 4.5 : 1 on the white cells.
+        engine::Color::Bytes(196, 0, 106), engine::Color::Bytes(179, 89, 0),
+        engine::Color::Bytes(0, 41, 255),  engine::Color::Bytes(0, 96, 168),
+        engine::Color::Bytes(42, 122, 26), engine::Color::Bytes(176, 28, 166),
     };
 
     // --- authored ---

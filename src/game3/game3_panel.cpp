@@ -183,7 +183,7 @@ void BuildTopBar(World& world, Object& panel, LevelsController& levels) {
     Decorative(badge);
     kit::Text(world, &badge, "LevelCaption", {0, -34}, {240, 50}, u"المستوى", 40, pal::kText);
     levels.LevelNumberInGame =
-        &kit::Text(world, &badge, "LevelValue", {0, 26}, {240, 70}, u"0", 64, pal::kGold, true);
+        &kit::Text(world, &badge, "LevelValue", {0, 26}, {240, 70}, u"0", 64, pal::kGoldText, true);
 
     engine::Ref<LevelsController> ref(&levels);
     IconButton(world, panel, "VieweSettingPanel", {halfW - 48 - 70 - 170, kTopBarY}, 140, "⚙️",

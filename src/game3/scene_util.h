@@ -4,6 +4,7 @@
 
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "kit/ui_kit.h"
 
 namespace game3 {
 
@@ -15,10 +16,7 @@ inline engine::Label* FirstChildLabel(engine::Object* object) {
 
 inline std::string DecimalText(int value) { return std::to_string(value); }
 
-inline std::u16string Decimal16(long long value) {
-    std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
+inline std::u16string Decimal16(long long value) { return kit::Number(value); }
 
 // Keeps a count of running sequences: made when one starts, destroyed with its frame, also when
 // the sequence is stopped by hiding its object.

@@ -6,6 +6,13 @@
 
 namespace kit {
 
+std::u16string Number(long long value) {
+    std::u16string out;
+    for (char c : std::to_string(value))
+        out += c >= '0' && c <= '9' ? char16_t(u'\u0660' + (c - '0')) : char16_t(c);
+    return out;
+}
+
 engine::Object& Node(engine::World& world, engine::Object* parent, std::string name,
                      engine::Vec2 position, engine::Vec2 size) {
     engine::Object& o = world.CreateObject(std::move(name), parent);
@@ -59,8 +66,8 @@ TopBar BuildTopBar(engine::World& world, engine::Object& panel, float y) {
         &Text(world, bar.score, "ScoreValue", {-35, 0}, {190, 100}, u"0", 64, palette::kText, true);
     bar.level = &Panel(world, &panel, "LevelBadge", {0, y}, {300, 140}, {1, 1, 1, 0.12f}, "button");
     Text(world, bar.level, "LevelCaption", {0, -34}, {280, 50}, u"المستوى", 40, palette::kText);
-    bar.levelValue =
-        &Text(world, bar.level, "LevelValue", {0, 26}, {280, 70}, u"0", 64, palette::kGold, true);
+    bar.levelValue = &Text(world, bar.level, "LevelValue", {0, 26}, {280, 70}, u"0", 64,
+                           palette::kGoldText, true);
     return bar;
 }
 
@@ -82,7 +89,7 @@ void ButtonLook::Update() {
     if (!button->interactable)
         c = engine::Color::Bytes(150, 156, 160);
     else if (button->pressed)
-        c = {normal.r * 0.8f, normal.g * 0.8f, normal.b * 0.8f, normal.a};
+        c = {normal.r * 0.9f, normal.g * 0.9f, normal.b * 0.9f, normal.a};  // still legible
     image->color = c;
 }
 

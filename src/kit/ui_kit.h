@@ -13,15 +13,21 @@ class World;
 
 namespace kit {
 
+// A whole number as the game shows it: Arabic-Indic digits, as in the Arabic text around it.
+std::u16string Number(long long value);
+
 namespace palette {
 inline constexpr engine::Color kGold = engine::Color::Bytes(244, 183, 64);
-inline constexpr engine::Color kGoldDark = engine::Color::Bytes(196, 132, 32);
+// Gold for text on the light cards (the bright gold reads only on the dark backdrop).
+inline constexpr engine::Color kGoldDark = engine::Color::Bytes(138, 92, 16);
 inline constexpr engine::Color kCard = engine::Color::Bytes(250, 246, 236);
 inline constexpr engine::Color kInk = engine::Color::Bytes(32, 40, 56);
 inline constexpr engine::Color kTeal = engine::Color::Bytes(28, 110, 120);
-inline constexpr engine::Color kTealLight = engine::Color::Bytes(56, 150, 158);
+inline constexpr engine::Color kTealLight = engine::Color::Bytes(86, 180, 188);  // ink reads on it
 inline constexpr engine::Color kShade = engine::Color::Bytes(6, 20, 30, 170);
 inline constexpr engine::Color kText = engine::Color::Bytes(246, 244, 236);
+// Gold text on the dark backdrop and its translucent badges.
+inline constexpr engine::Color kGoldText = engine::Color::Bytes(255, 208, 112);
 }  // namespace palette
 
 // A plain object at `position` (relative to the parent) with a rectangle.

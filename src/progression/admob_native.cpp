@@ -8,6 +8,7 @@
 #include "ads/ad_manager.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "kit/ui_kit.h"
 #include "progression/level_retirer.h"
 #include "shell/controller.h"
 
@@ -16,10 +17,7 @@ namespace progression {
 using shell::Controller;
 
 namespace {
-std::u16string Decimal(long long value) {
-    std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
+std::u16string Decimal(long long value) { return kit::Number(value); }
 
 int SaturatingAdd(int value, int step) {
     return value > std::numeric_limits<int>::max() - step ? std::numeric_limits<int>::max()

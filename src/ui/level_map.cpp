@@ -65,14 +65,15 @@ LevelMap BuildLevelMap(World& world, Object& parent, Vec2 centre, int levels) {
     }
     for (int i = 0; i < levels; ++i) {
         const int level = map.firstLevel + i;
+        // Locked levels are dark and dim rather than a pale grey light text cannot be read on.
         engine::Color fill = level < current    ? pal::kTealLight
                              : level == current ? pal::kGold
-                                                : engine::Color::Bytes(250, 246, 236, 90);
+                                                : engine::Color::Bytes(6, 20, 30, 150);
         Object& node = kit::Panel(world, map.content, "Level" + std::to_string(level), at(i),
                                   {kNode, kNode}, fill, "circle");
         Plain(node);
-        kit::Text(world, &node, "Number", {0, 4}, {kNode, kNode}, text::U16(std::to_string(level)),
-                  56, level == current ? pal::kInk : pal::kText, true);
+        kit::Text(world, &node, "Number", {0, 4}, {kNode, kNode}, kit::Number(level), 56,
+                  level <= current ? pal::kInk : pal::kText, true);
         map.nodes.push_back(&node);
     }
 

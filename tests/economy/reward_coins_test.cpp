@@ -291,10 +291,10 @@ TEST_F(CoinsTest, TheCounterShowsTheBalanceEveryFrame) {
     Build(0);
     aide->Coins = 1234;
     world.StepFrames(1);
-    EXPECT_EQ(counter->object().GetComponent<engine::Label>()->text, u"1234");
+    EXPECT_EQ(counter->object().GetComponent<engine::Label>()->text, u"\u0661\u0662\u0663\u0664");
     aide->Coins = -5;
     world.StepFrames(1);
-    EXPECT_EQ(counter->object().GetComponent<engine::Label>()->text, u"-5");
+    EXPECT_EQ(counter->object().GetComponent<engine::Label>()->text, u"-\u0665");
 }
 
 TEST_F(CoinsTest, TheBalanceStopsAtItsLargestInsteadOfOverflowing) {

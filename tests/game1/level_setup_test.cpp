@@ -283,11 +283,11 @@ TEST_F(Game1Fixture, ShowingThePanelMakesGame1TheActiveGame) {
 TEST_F(Game1Fixture, LabelsShowTheLevelNumberAndTheScore) {
     Build(DefaultContent(), {{"SCORA", 42}});
     Play();
-    EXPECT_EQ(levels->LevelNumberInGame->text, u"0");
-    EXPECT_EQ(levels->ScoreGeneraleInGame->text, u"42");
+    EXPECT_EQ(levels->LevelNumberInGame->text, u"\u0660");
+    EXPECT_EQ(levels->ScoreGeneraleInGame->text, u"\u0664\u0662");
     Controller::score = 43;
     world.StepFrames(1);
-    EXPECT_EQ(levels->ScoreGeneraleInGame->text, u"43");
+    EXPECT_EQ(levels->ScoreGeneraleInGame->text, u"\u0664\u0663");
 }
 
 TEST_F(Game1Fixture, ASlotShowsItsWordOnlyOnceThatManyWordsAreFound) {

@@ -8,9 +8,11 @@ namespace {
 
 using shell::Controller;
 
+// As the panel shows numbers: Arabic-Indic digits.
 std::u16string Decimal(int v) {
-    std::string s = std::to_string(v);
-    return {s.begin(), s.end()};
+    std::u16string out;
+    for (char c : std::to_string(v)) out += static_cast<char16_t>(u'\u0660' + (c - '0'));
+    return out;
 }
 
 class SuccessPanel : public Game1Fixture {
@@ -91,9 +93,13 @@ TEST_P(CountUp, ShowsEveryValueOnceThenStoresTheProgressBeforeContinuing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Success, CountUp,
-    ::testing::Values(CountCase{"FromTenToFourteen", 10, 14, {u"10", u"11", u"12", u"13", u"14"}},
-                      CountCase{"NothingGained", 7, 7, {u"7"}},
-                      CountCase{"FirstScoreAboveScoreIsBroughtDown", 9, 5, {u"5"}}),
+    ::testing::Values(CountCase{"FromTenToFourteen",
+                                10,
+                                14,
+                                {u"\u0661\u0660", u"\u0661\u0661", u"\u0661\u0662", u"\u0661\u0663",
+                                 u"\u0661\u0664"}},
+                      CountCase{"NothingGained", 7, 7, {u"\u0667"}},
+                      CountCase{"FirstScoreAboveScoreIsBroughtDown", 9, 5, {u"\u0665"}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(SuccessPanel, APointGainedDuringTheCountUpIsCountedToo) {
@@ -103,7 +109,7 @@ TEST_F(SuccessPanel, APointGainedDuringTheCountUpIsCountedToo) {
     world.StepFrames(1);
     Controller::GainPoint(world.store());
     ASSERT_TRUE(WaitForContinue());
-    EXPECT_EQ(ScoreLabel().text, u"4");
+    EXPECT_EQ(ScoreLabel().text, u"\u0664");
     EXPECT_EQ(Controller::First_Score, 4);
     EXPECT_EQ(store->GetInt("FORSA"), 4);
 }
@@ -112,12 +118,12 @@ TEST_F(SuccessPanel, TheLevelNumberIsTheLevelJustCompletedEnlargedWhileCounting)
     Build(DefaultContent(), {{"ARABARA", 3}, {"ARABA1", 1}, {"SCORA", 2}});
     Play();
     success->RequestNative();
-    EXPECT_EQ(LevelLabel().text, u"3");
+    EXPECT_EQ(LevelLabel().text, u"\u0663");
     EXPECT_FLOAT_EQ(LevelLabel().object().localScale.x, 1.2f);
     EXPECT_FLOAT_EQ(LevelLabel().object().localScale.y, 1.2f);
     ASSERT_TRUE(WaitForContinue());
     EXPECT_FLOAT_EQ(LevelLabel().object().localScale.x, 1.f);
-    EXPECT_EQ(LevelLabel().text, u"3");
+    EXPECT_EQ(LevelLabel().text, u"\u0663");
 }
 
 TEST_F(SuccessPanel, TheContinueButtonLooksUsableOnlyOnceTheProgressIsStored) {

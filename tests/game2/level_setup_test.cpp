@@ -30,8 +30,8 @@ TEST_F(LevelSetup, ShowingThePanelSetsUpTheLevelAtTheGridIndex) {
         EXPECT_EQ(manager->ImageToFind[i]->activeSelf(), i == 0) << i;
     }
     // The general index as stored, with nothing added.
-    EXPECT_EQ(manager->LevelNumberInGame->text, u"1");
-    EXPECT_EQ(manager->ScoreGeneraleInGame->text, u"7");
+    EXPECT_EQ(manager->LevelNumberInGame->text, u"\u0661");
+    EXPECT_EQ(manager->ScoreGeneraleInGame->text, u"\u0667");
 
     // One character per cell number, hidden until launched, remembered where it starts.
     ASSERT_EQ(manager->CharacterAnimator.size(), 12u);

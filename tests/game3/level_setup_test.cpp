@@ -104,12 +104,12 @@ TEST_F(LevelSetup, TheWordsStillToFindAreTheShapedWordsInOrder) {
 
 TEST_F(LevelSetup, LabelsShowTheGeneralLevelItselfAndTheScore) {
     BuildAt({Kitab3()}, 0, {{"SCORA", 41}});
-    EXPECT_EQ(levels->LevelNumberInGame->text, u"2");  // not 3
-    EXPECT_EQ(levels->ScoreGeneraleInGame->text, u"41");
+    EXPECT_EQ(levels->LevelNumberInGame->text, u"\u0662");  // not 3
+    EXPECT_EQ(levels->ScoreGeneraleInGame->text, u"\u0664\u0661");
     EXPECT_EQ(shell::Controller::GameActive, 4);
     shell::Controller::score = 57;
     world.StepFrames(1);
-    EXPECT_EQ(levels->ScoreGeneraleInGame->text, u"57");
+    EXPECT_EQ(levels->ScoreGeneraleInGame->text, u"\u0665\u0667");
 }
 
 TEST_F(LevelSetup, TilePositionsAreHiddenAnchorsAtTheirSavedPlaces) {

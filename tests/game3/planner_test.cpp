@@ -128,7 +128,7 @@ TEST_F(Planner, ThreeRoundsOfTheScheduleStoreWhatThePointsGive) {
             const int level = general / 3;
             world.StepSeconds(0.5f);
             EXPECT_EQ(levels->LevelNumberInGame->text,
-                      std::u16string(1, static_cast<char16_t>(u'0' + general)));
+                      std::u16string(1, static_cast<char16_t>(u'\u0660' + general)));
             // Set up by the continue button and by the controller's own first run: rows once.
             EXPECT_EQ(Row(0).size(), content_.levels[level].words[0].size());
             if (level == 1) {

@@ -1,4 +1,5 @@
-// Every character the game shows has a glyph in the font it is drawn in: the labels of every
+// Every character the game shows has a glyph in the font it is drawn in, and every number is in
+// Arabic-Indic digits: the labels of every
 // scene as built (hidden ones too), and every text drawn while the built-in player goes through
 // levels, hints, an advert and the success panel.
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "engine/world.h"
 #include "scenes/autoplay.h"
 #include "scenes/scenes.h"
+#include "text/utf.h"
 
 namespace {
 
@@ -121,6 +123,9 @@ TEST_F(Glyphs, EveryTextDrawnWhilePlaying) {
     for (const auto& [text, face] : canvas.texts) {
         const std::string missing = Missing(text, face);
         EXPECT_TRUE(missing.empty()) << "no glyph for" << missing;
+        // One digit style throughout: the Arabic-Indic digits of the Arabic text.
+        EXPECT_EQ(text.find_first_of(u"0123456789"), std::u16string::npos)
+            << text::Utf16ToUtf8(text) << " has western digits";
     }
 }
 
