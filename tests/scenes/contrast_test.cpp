@@ -17,6 +17,7 @@
 #include "content_dir.h"
 #include "engine/render.h"
 #include "engine/shared_state.h"
+#include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "scenes/autoplay.h"
