@@ -20,18 +20,24 @@ LevelSupply::LevelSupply(Game1Content game1, Game2Content game2, Game3Content ga
     : game1_(std::move(game1)),
       game2_(std::move(game2)),
       game3_(std::move(game3)),
-      generator_(std::move(words), CellSizeOf(game2_)) {}
+      words_(std::move(words)),
+      cellSize_(CellSizeOf(game2_)) {}
+
+const LevelGenerator& LevelSupply::generator() const {
+    if (!generator_) generator_ = std::make_unique<const LevelGenerator>(words_, cellSize_);
+    return *generator_;
+}
 
 std::optional<Game1Level> LevelSupply::Game1(int index) const {
-    return Take(game1_.levels, index, [&](int i) { return generator_.Game1(i); });
+    return Take(game1_.levels, index, [&](int i) { return generator().Game1(i); });
 }
 
 std::optional<Game2Level> LevelSupply::Game2(int index) const {
-    return Take(game2_.levels, index, [&](int i) { return generator_.Game2(i); });
+    return Take(game2_.levels, index, [&](int i) { return generator().Game2(i); });
 }
 
 std::optional<Game3Level> LevelSupply::Game3(int index) const {
-    return Take(game3_.levels, index, [&](int i) { return generator_.Game3(i); });
+    return Take(game3_.levels, index, [&](int i) { return generator().Game3(i); });
 }
 
 }  // namespace content

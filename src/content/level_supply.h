@@ -1,5 +1,6 @@
 #pragma once
 // The levels the game plays: each kind's authored levels first, then generated ones without end.
+#include <memory>
 #include <optional>
 
 #include "content/level_generator.h"
@@ -20,13 +21,17 @@ class LevelSupply {
     const Game1Content& authored1() const { return game1_; }
     const Game2Content& authored2() const { return game2_; }
     const Game3Content& authored3() const { return game3_; }
-    const LevelGenerator& generator() const { return generator_; }
+    // Made on first use: indexing the word data takes some milliseconds that a player who is
+    // still in the authored levels need not wait for.
+    const LevelGenerator& generator() const;
 
   private:
     Game1Content game1_;
     Game2Content game2_;
     Game3Content game3_;
-    LevelGenerator generator_;
+    WordData words_;
+    float cellSize_;
+    mutable std::unique_ptr<const LevelGenerator> generator_;
 };
 
 }  // namespace content
