@@ -13,9 +13,10 @@ import sys
 
 from fontTools import subset
 
+# Only the faces the game ends up using: Kufi has no presentation forms, so titles fall back to
+# Naskh Bold, and Sans Regular is always there before Naskh Regular would be asked for.
 ARABIC_FACES = ["NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf",
-                "NotoNaskhArabic-Regular.ttf", "NotoNaskhArabic-Bold.ttf",
-                "NotoKufiArabic-Bold.ttf"]
+                "NotoNaskhArabic-Bold.ttf"]
 LATIN_FACES = ["NotoSans-Regular.ttf", "NotoSans-Bold.ttf"]
 EMOJI_FACE = "NotoColorEmoji.ttf"
 

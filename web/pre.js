@@ -51,6 +51,8 @@
     return started;
   };
   Module.bexaniPersisted = function () { return finished; };
+  // True when no copy is waiting or running: everything written so far is in IndexedDB.
+  Module.bexaniIdle = function () { return finished >= started && !running; };
 
   Module.bexaniFirstFrame = function () {
     if (Module.onFirstFrame) Module.onFirstFrame();

@@ -3,7 +3,9 @@
 // every write (under node it is a real folder, so nothing needs copying).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,31 +26,62 @@ bool shownFirstFrame = false;
 // the page (or node) stays responsive without thousands of timer round trips.
 constexpr double kHeadlessBudgetMs = 12;
 
+// The game stays: its last picture stays on the page, and the store can still be read.
 void End(int status) {
     emscripten_cancel_main_loop();
-    game.reset();
     EM_ASM({ Module.bexaniEnded($0); }, status);
 }
+
+// Time spent in frames that drew, by the general level being played, for the benchmark.
+struct FrameTimes {
+    double sum = 0, max = 0;
+    long count = 0;
+};
+std::map<int, FrameTimes> frameTimes;
 
 void Frame() {
     if (!game) return;
     const double start = emscripten_get_now();
     bool running = true;
     do {
+        const double frameStart = emscripten_get_now();
         running = game->StepFrame();
+        if (game->drewLastFrame()) {
+            const double ms = emscripten_get_now() - frameStart;
+            FrameTimes& times = frameTimes[game->world().store().GetInt("ARABARA")];
+            times.sum += ms;
+            times.max = std::max(times.max, ms);
+            ++times.count;
+        }
         if (!shownFirstFrame && game->drewLastFrame()) {
             shownFirstFrame = true;
             EM_ASM({ Module.bexaniFirstFrame(); });
         }
     } while (running && headless && emscripten_get_now() - start < kHeadlessBudgetMs);
-    if (!running) End(game->Finish());
+    if (!running) {
+        const int status = game->Finish();
+        End(status);
+    }
 }
 
 }  // namespace
 
+extern "C" void bexani_link_sdl_helpers();  // web/library.js
+
 // For the page's tests: a value from the progress store, as the game reads it.
 extern "C" EMSCRIPTEN_KEEPALIVE int bexani_stored(const char* key) {
     return game ? game->world().store().GetInt(key) : 0;
+}
+
+// For the benchmark: frames drawn while general level `level` was played (what 0), their mean
+// (1) and longest (2) time in milliseconds.
+extern "C" EMSCRIPTEN_KEEPALIVE double bexani_frame_times(int level, int what) {
+    auto found = frameTimes.find(level);
+    if (found == frameTimes.end()) return 0;
+    const FrameTimes& t = found->second;
+    if (what == 0) return static_cast<double>(t.count);
+    if (what == 1) return t.count ? t.sum / static_cast<double>(t.count) : 0;
+    return t.max;
 }
 
 // For the page: true when every write made so far has reached lasting storage.
@@ -59,6 +92,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int bexani_durable() {
 }
 
 int main(int argc, char** argv) {
+    bexani_link_sdl_helpers();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto parsed = app::ParseOptions(args, &error);

@@ -398,6 +398,8 @@ void SdlBackend::EndFrame() {
     }
     if (frame_) {
         SDL_SetRenderTarget(renderer_, nullptr);
+        // The frame's last clip (around the last change drawn) must not cut the whole-frame copy.
+        SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
     } else if (!software_) {
         int w = 0, h = 0;
