@@ -3,6 +3,9 @@
 // every write (under node it is a real folder, so nothing needs copying).
 #include <emscripten.h>
 
+// EM_ASM's JavaScript names its arguments $0, $1, ...
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
