@@ -17,6 +17,7 @@ const kit::PuzzleKind& Kind() {
         false,
         false,  // its panel has its own settings button
         0,
+        {-200, 690},  // in its bottom row, between the re-deal and the stages
     };
     return kind;
 }

@@ -36,6 +36,8 @@ struct PuzzleKind {
     // without them (its panel has its own) leaves `cornerButtons` false.
     bool cornerButtons = false;
     float cornerButtonsY = 0;
+    // Without corner buttons: where on the panel its how-to-play button goes.
+    engine::Vec2 helpButton{0, 0};
 };
 
 }  // namespace kit

@@ -100,6 +100,12 @@ std::vector<engine::InputEvent> AutoPlayer::NextFrame(engine::World& world) {
 }
 
 bool AutoPlayer::HandleEconomy(engine::World& world) {
+    // A how-to-play card met for the first time is read and closed.
+    for (const char* name : {"HowToPlay1", "HowToPlay2", "HowToPlay3"})
+        if (Object* help = Shown(world, name)) {
+            if (Object* close = help->Find("HowToPlayClose")) TapObject(*close);
+            return true;
+        }
     // Adverts are watched to their end (the reward needs a few seconds), then closed.
     if (Object* close = Shown(world, "AdvertClose")) {
         if (++overlayFrames_ > 60 * 5) {

@@ -217,8 +217,13 @@ void BuildAll(World& world, const GameContent& content) {
         closer(help.Find("HowToPlayClose"));
         // Two fingers enlarge the explanation for those who need bigger text.
         if (Object* card = help.Find("HowToPlayCard")) ui::AttachZoom(*card);
-        if (kind.cornerButtons)
-            ui::AddHowToPlayButton(world, *panels[k], help, {80, kind.cornerButtonsY});
+        // Every game panel has its button, and its card opens by itself on the first meeting.
+        ui::AddHowToPlayButton(
+            world, *panels[k], help,
+            kind.cornerButtons ? Vec2{80, kind.cornerButtonsY} : kind.helpButton);
+        auto& meeting = panels[k]->AddComponent<ui::FirstMeeting>();
+        meeting.panel = &help;
+        meeting.kind = kind.number;
     }
 
     // Drawn above the game panels.

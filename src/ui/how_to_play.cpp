@@ -4,6 +4,7 @@
 
 #include "behaviours/scene_objects.h"
 #include "engine/log.h"
+#include "engine/store.h"
 #include "engine/world.h"
 #include "kit/ui_kit.h"
 #include "text/display_form.h"
@@ -37,7 +38,7 @@ constexpr std::u16string_view kWordBuilding =
     u"تنتهي المرحلة حين تكشف كل الكلمات.";
 
 constexpr std::u16string_view kHint =
-    u"\nإن صعب عليك الحل فاستعمل المساعدة: تكشف لك كلمة ناقصة مدة أربع ثوانٍ مقابل 20 قطعة "
+    u"\nإن صعب عليك الحل فاستعمل المساعدة: تكشف لك كلمة ناقصة مدة أربع ثوانٍ مقابل ٢٠ قطعة "
     u"نقدية.";
 
 const char16_t* KindTitle(int kind) {
@@ -159,6 +160,19 @@ engine::Button& AddHowToPlayButton(World& world, Object& parent, Object& panel, 
             if (auto* p = target.get()) p->SetActive(true);
         },
         80);
+}
+
+void FirstMeeting::Shown() {
+    engine::KeyValueStore& store = world().store();
+    const std::string key = KeyOf(kind);
+    if (store.GetInt(key) != 0) return;
+    auto* help = panel.get();
+    if (!help) {
+        engine::Log("how-to-play: game " + std::to_string(kind) + " has no panel to show");
+        return;
+    }
+    help->SetActive(true);
+    store.SetInt(key, 1);
 }
 
 }  // namespace ui

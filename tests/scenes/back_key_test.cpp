@@ -9,6 +9,7 @@
 #include "content/game3_content.h"
 #include "content_dir.h"
 #include "engine/shared_state.h"
+#include "engine/store.h"
 #include "engine/world.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"
@@ -80,6 +81,10 @@ TEST_F(WayBack, TheStartMenuLeadsStraightIntoPlay) {
 TEST_F(WayBack, EachPressGoesBackOneStep) {
     EnterPlay();
     ASSERT_TRUE(Shown("Game1"));
+    // The first meeting's how-to-play card is the first thing to close.
+    ASSERT_TRUE(Shown("HowToPlay1"));
+    PressBack();
+    EXPECT_FALSE(Shown("HowToPlay1"));
     // A panel on top closes first and the game stays.
     world.FindByName("SettingsButton")->GetComponent<engine::Button>()->onClick.front()();
     world.StepFrames(1);
@@ -102,6 +107,54 @@ TEST_F(WayBack, EachPressGoesBackOneStep) {
     ASSERT_TRUE(Shown("QuitConfirm"));
     world.FindByName("QuitYes")->GetComponent<engine::Button>()->onClick.front()();
     EXPECT_TRUE(world.recordingPlatform().quitRequested);
+}
+
+// Each kind's how-to-play card opens by itself the first time the player meets the kind, once:
+// the store remembers it, also across a restart.
+TEST_F(WayBack, TheHowToPlayCardOpensOnTheFirstMeetingOfEachKindOnly) {
+    world.store().SetInt("HOWTO2", 1);  // met in an earlier run
+    EnterPlay();
+    EXPECT_TRUE(Shown("HowToPlay1"));
+    EXPECT_EQ(world.store().GetInt("HOWTO1"), 1);
+    world.FindByName("HowToPlay1")
+        ->Find("HowToPlayClose")
+        ->GetComponent<engine::Button>()
+        ->onClick.front()();
+    auto* controller = Controller::Instance.get();
+    ASSERT_NE(controller, nullptr);
+    controller->ReturnToMenu();
+    controller->Play();
+    world.StepFrames(2);
+    EXPECT_TRUE(Shown("Game1"));
+    EXPECT_FALSE(Shown("HowToPlay1"));  // met already
+    // Game 2 was met before; game 3 is new.
+    struct Case {
+        int general;
+        const char* panel;
+        const char* card;
+        bool opens;
+    } cases[] = {{1, "Game2", "HowToPlay2", false}, {2, "Game3", "HowToPlay3", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        controller->ReturnToMenu();
+        Controller::IndexLevelGenerale = c.general;
+        Controller::IndexLevelInGame2 = 0;
+        Controller::IndexLevelInGame3 = 0;
+        controller->Play();
+        world.StepFrames(2);
+        ASSERT_TRUE(Shown(c.panel));
+        EXPECT_EQ(Shown(c.card), c.opens);
+        // And the button on the panel opens it at any time.
+        Object* button = world.FindByName(c.panel)->Find("HowToPlayButton");
+        ASSERT_NE(button, nullptr);
+        button->GetComponent<engine::Button>()->onClick.front()();
+        EXPECT_TRUE(Shown(c.card));
+        world.FindByName(c.card)
+            ->Find("HowToPlayClose")
+            ->GetComponent<engine::Button>()
+            ->onClick.front()();
+    }
+    EXPECT_EQ(world.store().GetInt("HOWTO3"), 1);
 }
 
 TEST_F(WayBack, OnTheStartMenuItAsksAndOnTheMapItGoesToTheStartMenu) {

@@ -81,7 +81,9 @@ class HintCardDrawn : public ::testing::TestWithParam<int> {
 
 TEST_P(HintCardDrawn, NothingIsDrawnOverTheHintCard) {
     const int kind = GetParam();
-    world.store().SetInt("ARABARA", kind - 1);  // general levels 0, 1, 2 are kinds 1, 2, 3
+    world.store().SetInt("ARABARA", kind - 1);
+    for (const char* met : {"HOWTO1", "HOWTO2", "HOWTO3"})
+        world.store().SetInt(met, 1);  // general levels 0, 1, 2 are kinds 1, 2, 3
     world.LoadSceneNow("All");
     world.StepFrames(1);
     auto* controller = world.FindObjectOfType<shell::Controller>();
