@@ -345,9 +345,9 @@ std::optional<Game1Level> LevelGenerator::Game1(int index) const {
     const auto& ownTheme = *themes[turns[static_cast<std::size_t>(index) % themes.size()]];
 
     for (int pick = 0; pick < 24; ++pick) {
-        // First the theme's own set for this round, then its set of fewer words; only then a
-        // random set, which may have been played before.
-        const bool own = pick == 0 || (pick == 1 && count > kMinWords);
+        // First the theme's own set for this round, then (on fresh layouts) its set of fewer
+        // words; only then a random set, which may have been played before.
+        const bool own = pick < 4;
         const auto& theme =
             own ? ownTheme : *themes[random.Below(static_cast<std::uint32_t>(themes.size()))];
         // Words that will not lie well together get fewer and shorter in later tries.
