@@ -191,6 +191,7 @@ class Screen {
     Screen& operator=(const Screen&) = delete;
 
     bool ready() const { return ready_; }
+    engine::TextMeasurer& backendMeasurer() { return backend_->measurer(); }
     engine::World& world() { return *world_; }
 
     // One frame as the app's loop runs it.
@@ -420,6 +421,24 @@ BENCHMARK(BM_GoalGridFlying)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(30)
     ->Unit(benchmark::kMicrosecond);
+
+// Building the "All" scene, as entering play does, from the shipped content or 100x of it;
+// range(1) 1: with no text measured before (the first entry into play).
+void BM_GoalBuildAll(benchmark::State& state) {
+    engine::RecordingLog quiet;
+    Screen screen(state, 1, false, {.width = kPhoneWidth, .hundredfold = state.range(0) == 1});
+    if (!screen.ready()) return;
+    const bool cold = state.range(1) == 1;
+    engine::TextMeasurer& fonts = screen.backendMeasurer();
+    for (auto _ : state) {
+        ResetAllStatics();
+        if (cold) screen.world().SetMeasurer(&fonts);  // forgets every width
+        screen.world().LoadSceneNow("All");
+    }
+    state.SetLabel(std::string(state.range(0) ? "content 100x" : "shipped content") +
+                   (cold ? ", first build" : ", built again"));
+}
+BENCHMARK(BM_GoalBuildAll)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // A swipe over word swipe tiles, drawn as the app draws it (only what changed), at 1080 x 1920.
 void BM_GoalSwipe(benchmark::State& state) {

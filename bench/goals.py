@@ -51,6 +51,8 @@ def main():
             return "<= 60 us"
         if name.startswith("BM_GoalSwipe"):
             return "<= 2 ms mean"
+        if name.startswith("BM_GoalBuildAll"):
+            return "< 20 ms"
         return ""
 
     for name, t, label in rows:
@@ -60,7 +62,9 @@ def main():
     print()
     for one, hundred in [("BM_GoalGridFlying/0/0", "BM_GoalGridFlying/0/1"),
                          ("BM_GoalGridFlying/1/0", "BM_GoalGridFlying/1/1"),
-                         ("BM_GoalSwipe/0", "BM_GoalSwipe/1")]:
+                         ("BM_GoalSwipe/0", "BM_GoalSwipe/1"),
+                         ("BM_GoalBuildAll/0/0", "BM_GoalBuildAll/1/0"),
+                         ("BM_GoalBuildAll/0/1", "BM_GoalBuildAll/1/1")]:
         if one in results and hundred in results:
             ratio = results[hundred][0] / results[one][0]
             print(f"content 100x / 1x  {one:32s} {ratio:6.2f}  (goal <= 1.10)")

@@ -1,8 +1,10 @@
 #pragma once
 // What the engine asks of a renderer. The hierarchy is drawn parents before children through this
 // interface, in canvas units (1080 x 1920, y down); the backend scales to its window.
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/math.h"
 
@@ -55,6 +57,32 @@ class ApproximateMeasurer final : public TextMeasurer {
     float Width(std::u16string_view text, const FontStyle& style) override {
         return static_cast<float>(text.size()) * style.size * 0.5f;
     }
+};
+
+// Remembers the widths another measurer gave: wrapping and balancing text measure the same
+// stretches again and again. Bounded by bytes: once full it starts over.
+class CachedMeasurer final : public TextMeasurer {
+  public:
+    explicit CachedMeasurer(TextMeasurer* inner, std::size_t capacityBytes = 1u << 20)
+        : inner_(inner), capacity_(capacityBytes) {}
+    void SetInner(TextMeasurer* inner) {
+        inner_ = inner;
+        Clear();
+    }
+    TextMeasurer* inner() const { return inner_; }
+    float Width(std::u16string_view text, const FontStyle& style) override;
+    std::size_t bytes() const { return bytes_; }
+    std::size_t size() const { return widths_.size(); }
+    void Clear() {
+        widths_.clear();
+        bytes_ = 0;
+    }
+
+  private:
+    TextMeasurer* inner_;
+    std::size_t capacity_;
+    std::size_t bytes_ = 0;
+    std::unordered_map<std::u16string, float> widths_;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/draw.h"
 #include "engine/log.h"
@@ -862,7 +864,7 @@ bool World::Draw(Canvas& target) {
     bool full = forceRedraw_ || !sameCanvas || !target.KeepsPicture();
     std::vector<Rect> regions;
     if (!full) {
-        regions = ChangedRegions(*lastDraw_, commands, *measurer_);
+        regions = ChangedRegions(*lastDraw_, commands, measurer_);
         float area = 0;
         for (const Rect& r : regions) area += r.w * r.h;
         // Past half the screen, one pass over everything is cheaper than clipped passes.
@@ -876,7 +878,7 @@ bool World::Draw(Canvas& target) {
         for (const Rect& region : regions) {
             touching.clear();
             for (const DrawCommand& d : commands)
-                if (Overlap(Reach(d, *measurer_), region)) touching.push_back(d);
+                if (Overlap(Reach(d, measurer_), region)) touching.push_back(d);
             target.SetClip(&region);
             Replay(touching, target, backgroundTop, backgroundBottom);
         }
@@ -910,6 +912,25 @@ Rect Turned(const Rect& r, Vec2 pivot, float degrees) {
 constexpr float kReachMargin = 4;  // canvas units: smoothing and rounding to whole pixels
 
 }  // namespace
+
+float CachedMeasurer::Width(std::u16string_view text, const FontStyle& style) {
+    if (!inner_) return 0;
+    // The style rides at the end of the key.
+    std::u16string key(text);
+    std::uint32_t size = 0;
+    static_assert(sizeof(size) == sizeof(style.size));
+    std::memcpy(&size, &style.size, sizeof(size));
+    key += static_cast<char16_t>(size & 0xffff);
+    key += static_cast<char16_t>(size >> 16);
+    key += static_cast<char16_t>((style.bold ? 1 : 0) | (style.display ? 2 : 0));
+    if (auto found = widths_.find(key); found != widths_.end()) return found->second;
+    const float width = inner_->Width(text, style);
+    const std::size_t cost = key.size() * sizeof(char16_t) + 64;
+    if (bytes_ + cost > capacity_) Clear();
+    bytes_ += cost;
+    widths_.emplace(std::move(key), width);
+    return width;
+}
 
 Rect Reach(const DrawCommand& d, TextMeasurer& measurer) {
     Rect r;

@@ -57,8 +57,8 @@ class World {
     Platform& platform() { return *platform_; }
     void SetPlatform(Platform* platform) { platform_ = platform ? platform : &recordingPlatform_; }
     RecordingPlatform& recordingPlatform() { return recordingPlatform_; }
-    TextMeasurer& measurer() { return *measurer_; }
-    void SetMeasurer(TextMeasurer* m) { measurer_ = m ? m : &approximateMeasurer_; }
+    TextMeasurer& measurer() { return measurer_; }
+    void SetMeasurer(TextMeasurer* m) { measurer_.SetInner(m ? m : &approximateMeasurer_); }
     const InputState& input() const { return input_; }
     InputState& mutableInput() { return input_; }
 
@@ -234,7 +234,7 @@ class World {
     RecordingPlatform recordingPlatform_;
     Platform* platform_;
     ApproximateMeasurer approximateMeasurer_;
-    TextMeasurer* measurer_;
+    CachedMeasurer measurer_;
     std::vector<std::pair<ObjectRef, ObjectRef>> triggerPairs_;
     std::unique_ptr<std::vector<DrawCommand>> lastDraw_;
     const Canvas* lastCanvas_ = nullptr;  // null until the first frame is drawn

@@ -305,6 +305,9 @@ TEST_F(BackendTest, SettledRoundedSpritesLookAsDrawnPieceByPiece) {
         {"button", {150, 700, 600, 160}, Color::Bytes(60, 170, 150, 200)},  // fading
         {"panel", {80, 1200, 500, 300}, Color::Bytes(255, 255, 255, 90)},
         {"btnn", {700, 1200, 200, 200}, kWhite},
+        // Large ones: a border picture around a fill.
+        {"panel", {60, 80, 960, 1100}, Color::Bytes(250, 245, 235)},
+        {"btnn", {100, 1250, 880, 600}, Color::Bytes(255, 255, 255, 160)},
     };
     Start(1080, 1920);
     for (const Case& c : cases) {

@@ -304,36 +304,119 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, Rect px, Color tint) {
     // Whole pixels, as the piece-by-piece draw cuts them.
     const float x0 = std::round(px.x), y0 = std::round(px.y);
     const float w = std::round(px.x + px.w) - x0, h = std::round(px.y + px.h) - y0;
-    if (w < 1 || h < 1 || w * h > kLargestSizedSprite) return false;
+    if (w < 1 || h < 1) return false;
     RoundedSprite look;
     if (!RoundedLook(sprite, w, h, &look)) return false;
-    // Fading, a shadow would show through the body: drawn in pieces, as such moments are short.
-    if (look.shadow.alpha > 0 && tint.a < 0.999f) return false;
+    if (w * h > kLargestSizedSprite)
+        return look.shadow.alpha <= 0 && LargeSprite(sprite, look, x0, y0, tint);
+    // Translucent, the shadow shows through the body: the two are drawn as two pictures, each
+    // faded on its own, as the pieces would be.
+    const bool apart = look.shadow.alpha > 0 && tint.a < 0.999f;
     std::string key(sprite);
     key += ':' + std::to_string(look.width) + 'x' + std::to_string(look.height);
-    const TextureCache::Entry* entry = sprites_.Find(key);
-    if (!entry) {
+    auto picture = [&](const std::string& name, const RoundedSprite& art) {
+        const TextureCache::Entry* entry = sprites_.Find(name);
+        if (entry) return entry;
         // A size in the middle of an animation is not worth a picture of its own.
+        if (spriteSightings_.size() > 4096) spriteSightings_.clear();
+        if (++spriteSightings_[name] < sightingsToSettle_) return entry;
+        spriteSightings_.erase(name);
+        TextureCache::Entry made;
+        int originX = 0, originY = 0;
+        Pixmap pixels = MakeRoundedSprite(art, &originX, &originY);
+        made.texture = MakeTexture(pixels);
+        made.width = pixels.width;
+        made.height = pixels.height;
+        made.originX = originX;
+        made.baseline = originY;
+        return &sprites_.Insert(name, made);
+    };
+    auto copy = [&](const TextureCache::Entry& entry, SDL_Color c) {
+        SDL_SetTextureColorMod(entry.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(entry.texture, c.a);
+        SDL_Rect target{static_cast<int>(x0) - entry.originX, static_cast<int>(y0) - entry.baseline,
+                        entry.width, entry.height};
+        SDL_RenderCopy(renderer_, entry.texture, nullptr, &target);
+    };
+    if (!apart) {
+        const TextureCache::Entry* entry = picture(key, look);
+        if (!entry || !entry->texture) return false;
+        copy(*entry, Bytes(tint));
+        return true;
+    }
+    RoundedSprite shadowOnly = look, bodyOnly = look;
+    shadowOnly.body = false;
+    bodyOnly.shadow = {};
+    const TextureCache::Entry* under = picture(key + ":shadow", shadowOnly);
+    const TextureCache::Entry* over = under ? picture(key + ":body", bodyOnly) : nullptr;
+    if (!under || !over || !under->texture || !over->texture) return false;
+    copy(*under, Bytes({1, 1, 1, tint.a}));
+    copy(*over, Bytes(tint));
+    return true;
+}
+
+namespace {
+Pixmap Crop(const Pixmap& art, int x, int y, int w, int h) {
+    Pixmap out{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+    for (int row = 0; row < h; ++row)
+        std::copy_n(art.at(x, y + row), static_cast<size_t>(w) * 4, out.at(0, row));
+    return out;
+}
+}  // namespace
+
+bool SdlCanvas::LargeSprite(std::string_view sprite, const RoundedSprite& look, float x0, float y0,
+                            Color tint) {
+    // A large one is mostly its flat middle: a picture of its border, top and bottom bands and
+    // the two sides between, around one fill.
+    const int w = look.width, h = look.height;
+    const int band = std::min(static_cast<int>(std::ceil(look.corner)) + 2, std::min(w, h) / 2);
+    if (band < 1 || h - 2 * band < 1 || w - 2 * band < 1) return false;
+    std::string key(sprite);
+    key += ':' + std::to_string(w) + 'x' + std::to_string(h);
+    const char* const parts[] = {":top", ":bottom", ":left", ":right"};
+    const TextureCache::Entry* pieces[4] = {};
+    for (int i = 0; i < 4; ++i) pieces[i] = sprites_.Find(key + parts[i]);
+    if (!pieces[0] || !pieces[1] || !pieces[2] || !pieces[3]) {
         if (spriteSightings_.size() > 4096) spriteSightings_.clear();
         if (++spriteSightings_[key] < sightingsToSettle_) return false;
         spriteSightings_.erase(key);
-        TextureCache::Entry made;
-        int originX = 0, originY = 0;
-        Pixmap art = MakeRoundedSprite(look, &originX, &originY);
-        made.texture = MakeTexture(art);
-        made.width = art.width;
-        made.height = art.height;
-        made.originX = originX;
-        made.baseline = originY;
-        entry = &sprites_.Insert(key, made);
+        Pixmap art = MakeRoundedSprite(look, nullptr, nullptr);
+        const Pixmap crops[] = {Crop(art, 0, 0, w, band), Crop(art, 0, h - band, w, band),
+                                Crop(art, 0, band, band, h - 2 * band),
+                                Crop(art, w - band, band, band, h - 2 * band)};
+        const uint8_t* c = art.at(w / 2, h / 2);
+        for (int i = 0; i < 4; ++i) {
+            TextureCache::Entry made;
+            made.texture = MakeTexture(crops[i]);
+            made.width = crops[i].width;
+            made.height = crops[i].height;
+            // The middle's colour rides on the first piece, as its straight RGBA bytes.
+            if (i == 0) made.baseline = (c[0] << 24) | (c[1] << 16) | (c[2] << 8) | c[3];
+            sprites_.Insert(key + parts[i], made);
+        }
+        for (int i = 0; i < 4; ++i) pieces[i] = sprites_.Find(key + parts[i]);
+        if (!pieces[0] || !pieces[1] || !pieces[2] || !pieces[3]) return false;
     }
-    if (!entry->texture) return false;
+    for (const auto* piece : pieces)
+        if (!piece->texture) return false;
+    const int x = static_cast<int>(x0), y = static_cast<int>(y0);
+    const SDL_Rect at[] = {{x, y, w, band},
+                           {x, y + h - band, w, band},
+                           {x, y + band, band, h - 2 * band},
+                           {x + w - band, y + band, band, h - 2 * band}};
     SDL_Color c = Bytes(tint);
-    SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(entry->texture, c.a);
-    SDL_Rect target{static_cast<int>(x0) - entry->originX, static_cast<int>(y0) - entry->baseline,
-                    entry->width, entry->height};
-    SDL_RenderCopy(renderer_, entry->texture, nullptr, &target);
+    for (int i = 0; i < 4; ++i) {
+        SDL_SetTextureColorMod(pieces[i]->texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(pieces[i]->texture, c.a);
+        SDL_RenderCopy(renderer_, pieces[i]->texture, nullptr, &at[i]);
+    }
+    const unsigned middle = static_cast<unsigned>(pieces[0]->baseline);
+    const Color centre =
+        Color::Bytes((middle >> 24) & 255, (middle >> 16) & 255, (middle >> 8) & 255, middle & 255);
+    const SDL_FRect inside{static_cast<float>(x + band), static_cast<float>(y + band),
+                           static_cast<float>(w - 2 * band), static_cast<float>(h - 2 * band)};
+    Fill(inside,
+         Bytes({tint.r * centre.r, tint.g * centre.g, tint.b * centre.b, tint.a * centre.a}));
     return true;
 }
 

@@ -86,6 +86,8 @@ class SdlCanvas final : public Canvas {
     // Draws a rounded sprite with its shadow as one unscaled picture made for its pixel size;
     // false when it is better drawn piece by piece (too large, or a size seen only once).
     bool SizedSprite(std::string_view sprite, Rect px, Color tint);
+    bool LargeSprite(std::string_view sprite, const RoundedSprite& look, float x0, float y0,
+                     Color tint);
     void Emoji(std::string_view text, Rect rect, Color tint, float rotation);
     Rect ToPixels(Rect r) const;
 

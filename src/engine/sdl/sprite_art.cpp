@@ -173,6 +173,7 @@ Pixmap MakeRoundedSprite(const RoundedSprite& sprite, int* originX, int* originY
                           w + 2 * sh.spread, h + 2 * sh.spread, 4 * sh.spread);
             out.a *= sh.alpha;
         }
+        if (!sprite.body) return out;
         Rgba body = SliceAt(sprite.look, bx, by, 0, 0, w, h, sprite.corner);
         if (body.a <= 0) return out.a > 0 ? out : Rgba{body.r, body.g, body.b, 0};
         return Over(out, body);

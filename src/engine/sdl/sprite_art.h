@@ -45,6 +45,7 @@ struct RoundedSprite {
     int width = 0, height = 0;
     float corner = 0;
     SliceShadow shadow;
+    bool body = true;  // false: the shadow alone, placed as it would be under the body
 };
 Pixmap MakeRoundedSprite(const RoundedSprite& sprite, int* originX, int* originY);
 
