@@ -9,6 +9,7 @@
 #include "game1/game_manager.h"
 #include "game1/levels_manager.h"
 #include "game1/onmouve.h"
+#include "game1/swipe_feedback.h"
 #include "game1/text_mots.h"
 #include "kit/ui_kit.h"
 #include "progression/score_point.h"
@@ -31,6 +32,7 @@ constexpr float kSlotY = -660;
 constexpr Vec2 kSlotSize{180, 120};
 constexpr float kSlotPitch = 200;
 constexpr float kHintY = -500;
+constexpr float kSpelledY = -388;  // between the hint row and the board's top edge
 constexpr float kMinLetterHeight = 72;
 
 // Slot i (0: the first word) from the right, as Arabic reads.
@@ -158,6 +160,8 @@ void BuildPanel(World& world, Object& panel,
     // each kind under its own holder, so a level built later still draws in its place.
     Object& backdrops = kit::Node(world, &panel, "RawPanels", {0, 0}, {0, 0});
     Object& rules = kit::Node(world, &panel, "Raws", {0, 0}, {0, 0});
+    // The swipe's trail is drawn over the board's backdrop and under the tiles.
+    Object& trail = kit::Node(world, &panel, "Trail", {0, 0}, {0, 0});
     Object& levels = kit::Node(world, &panel, "Levels", {0, 0}, {0, 0});
     addLevels(manager, backdrops, rules, levels);
 
@@ -210,6 +214,15 @@ void BuildPanel(World& world, Object& panel,
     manager.Questionanel = &question;
 
     shell::BackToMenuButton(world, panel, {halfW - 48 - 70, kTopBarY});
+
+    // The word being spelled, between the hint row and the board, and the swipe's feedback.
+    auto& spelled = kit::Text(world, &panel, "SpelledWord", {0, kSpelledY}, {900, 90}, u"", 72,
+                              pal::kText, true);
+    spelled.object().SetActive(false);
+    auto& feedback = panel.AddComponent<SwipeFeedback>();
+    feedback.spelled = &spelled;
+    feedback.trail = &trail;
+    feedback.wrong = shell::sounds::kWrongWord;
 }
 
 }  // namespace
