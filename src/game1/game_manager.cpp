@@ -22,6 +22,18 @@ void GameManager::FirstRun() {
     shell::Controller::GameNumber = 1;
     go = true;
     setupThrueAnswerA();
+    dealing_ = true;
+    StartSequence(Wait(u"", 0));
+}
+
+void GameManager::Shown() {
+    // The deal-in stops when the level is hidden (back to the menu); it goes on from the next
+    // tile on return, or the tiles not yet dealt would stay off the board.
+    const std::size_t places = std::min(OgjectToMouve.size(), OgjectTransforms.size());
+    if (!hasRunFirst() || dealing_ || dealt_ >= static_cast<int>(places)) return;
+    engine::Log("game 1 level " + object().name() + ": deal-in resumed at tile " +
+                std::to_string(dealt_));
+    dealing_ = true;
     StartSequence(Wait(u"", 0));
 }
 
@@ -54,16 +66,18 @@ engine::Sequence GameManager::Wait([[maybe_unused]] std::u16string sceneName,
     // Each tile is due 0.04 s after the one before, counted from the start, so frame rounding
     // does not slow the deal down.
     const double start = world().time();
-    for (std::size_t i = 0; i < places; ++i) {
+    const std::size_t first = static_cast<std::size_t>(dealt_);
+    for (std::size_t i = first; i < places; ++i) {
         engine::Object* tile = OgjectToMouve[i].get();
         engine::Object* place = OgjectTransforms[i].get();
         if (tile && place) tile->SetPosition(place->position());
         dealt_ = static_cast<int>(i) + 1;
         if (shell::Controller::sound)
             if (auto* player = source.get()) player->PlayOneShot(click);
-        const double due = start + kDealSeconds * static_cast<double>(i + 1);
+        const double due = start + kDealSeconds * static_cast<double>(i + 1 - first);
         co_await engine::WaitSeconds(static_cast<float>(due - world().time()));
     }
+    dealing_ = false;
 }
 
 void GameManager::Update() {

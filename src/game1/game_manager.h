@@ -37,6 +37,8 @@ class GameManager final : public engine::Cloneable<GameManager, engine::Behaviou
     static inline std::u16string& TrueAnswer55 = Shared().answers.TrueAnswer55;
 
     void FirstRun() override;
+    void Shown() override;
+    void Hidden() override { dealing_ = false; }
     void Update() override;
 
     // Fills the level manager's word lists with this level's words.
@@ -56,6 +58,7 @@ class GameManager final : public engine::Cloneable<GameManager, engine::Behaviou
     engine::Ref<LevelsManager> levelsManager;
     bool go = true;
     int dealt_ = 0;
+    bool dealing_ = false;
 };
 
 }  // namespace game1

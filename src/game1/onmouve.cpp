@@ -65,18 +65,17 @@ bool onmouve::SelectionIsALevelWord() {
 void onmouve::Up() {
     ismouved = false;
     if (auto* label = za.get()) label->object().rotation = 0;
-    if (SelectionIsALevelWord()) {
-        LevelsManager::AnswerIsTrue = true;
-        // Only a swipe that began on a free, already coloured tile counts the word.
-        auto* img = image.get();
-        if (!CharactersBlocked && img && !(img->color == engine::kWhite)) {
-            LevelsManager::indexCorrectAnswer += 1;
-            timer = 10;
-            yesTimer = true;
-        }
-    } else {
-        LevelsManager::AnswerIsTrue = false;
-    }
+    // Only a swipe that began on a free, already coloured tile counts the word. One that does not
+    // is treated as a wrong word: locking its tiles or taking it off the words left without
+    // counting it would leave a level that can never be finished.
+    auto* img = image.get();
+    const bool counted = SelectionIsALevelWord() && !CharactersBlocked && img &&
+                         !(img->color == engine::kWhite);
+    LevelsManager::AnswerIsTrue = counted;
+    if (!counted) return;
+    LevelsManager::indexCorrectAnswer += 1;
+    timer = 10;
+    yesTimer = true;
     if (!levelsManager) levelsManager = world().FindObjectOfType<LevelsManager>();
     if (auto* manager = levelsManager.get())
         manager->verificationAnswers();

@@ -332,3 +332,33 @@ TEST_F(Game1Fixture, AnIdleBoardIsNotRedrawn) {
 
 }  // namespace
 }  // namespace game1_test
+
+namespace game1_test {
+namespace {
+
+// Leaving for the menu during the deal-in and coming back must not leave tiles off the board.
+TEST_F(Game1Fixture, ADealInCutOffByLeavingGoesOnOnReturn) {
+    Build();
+    controller->Play();
+    world.StepSeconds(0.1f);
+    game1::GameManager* holder = levels->CurrentLevel();
+    ASSERT_NE(holder, nullptr);
+    const int count = static_cast<int>(holder->OgjectToMouve.size());
+    ASSERT_GT(holder->dealt(), 0);
+    ASSERT_LT(holder->dealt(), count);
+    controller->ReturnToMenu();
+    world.StepSeconds(2);
+    EXPECT_LT(holder->dealt(), count);  // nothing deals while hidden
+    controller->Play();
+    world.StepSeconds(1);
+    EXPECT_EQ(holder->dealt(), count);
+    for (int i = 0; i < count; ++i) {
+        const auto at = holder->OgjectToMouve[i]->position();
+        const auto place = holder->OgjectTransforms[i]->position();
+        EXPECT_NEAR(at.x, place.x, 0.01f) << "tile " << i;
+        EXPECT_NEAR(at.y, place.y, 0.01f) << "tile " << i;
+    }
+}
+
+}  // namespace
+}  // namespace game1_test

@@ -89,18 +89,25 @@ TEST_F(TileSelection, EnteringATileAgainAddsItsLetterAgain) {
     EXPECT_TRUE(onmouve::AllSelectionedCharacter.empty());
 }
 
-TEST_F(TileSelection, ASwipeFromALockedTileLocksTheWordButDoesNotCountIt) {
+// Counting nothing but locking the word's tiles and taking it off the words left would make the
+// level one that can never be finished; such a swipe is a wrong word instead.
+TEST_F(TileSelection, ASwipeFromALockedTileNeitherCountsNorLocksTheWord) {
     Swipe(0, four::kQalam);
     ASSERT_EQ(LevelsManager::indexCorrectAnswer, 1);
     // From the locked م across the free س and ر: "سر" is spelled, but the swipe began locked.
     Swipe(0, {2, 3, 7});
     world.StepFrames(2);
     EXPECT_EQ(LevelsManager::indexCorrectAnswer, 1);
-    EXPECT_TRUE(LevelsManager::AnswerIsTrue);
-    ExpectLocked({3, 7}, 1);
+    EXPECT_FALSE(LevelsManager::AnswerIsTrue);
+    ExpectFree({3, 7});
     ExpectLocked(four::kQalam, 0);
-    EXPECT_EQ(levels->answersNormal, (std::vector<std::u16string>{Shaped(u"قلم"), Shaped(u"سر")}));
-    EXPECT_EQ(levels->lliB9a, (std::vector<std::u16string>{u"باب", u"بيت"}));
+    EXPECT_EQ(levels->answersNormal, (std::vector<std::u16string>{Shaped(u"قلم")}));
+    EXPECT_EQ(levels->lliB9a, (std::vector<std::u16string>{u"باب", u"بيت", u"سر"}));
+    // Spelled again from a free tile, it counts.
+    Swipe(0, {3, 7});
+    world.StepFrames(2);
+    EXPECT_EQ(LevelsManager::indexCorrectAnswer, 2);
+    ExpectLocked({3, 7}, 1);
 }
 
 TEST_F(TileSelection, LockedTilesIgnoreLaterSwipes) {
