@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test deps build clean format web web-deps web-serve
+.PHONY: play test soak deps build clean format web web-deps web-serve
 
 deps:
 	@scripts/install-deps.sh
@@ -18,6 +18,13 @@ play: build
 
 test: build
 	cd $(BUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+# A long monkey run: a million random events over the whole game (SOAK_EVENTS, SOAK_SEED).
+SOAK_EVENTS ?= 1000000
+SOAK_SEED ?= 1
+soak: build
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/monkey --events $(SOAK_EVENTS) \
+	  --seed $(SOAK_SEED) --seeds 20
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
