@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfribidi-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  clang
   fonts-noto-core fonts-noto-color-emoji
 )
 if [ "${1:-}" = "--web" ]; then

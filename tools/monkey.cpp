@@ -3,8 +3,8 @@
 // After every phase it checks that the store follows its rules and that the built-in player can
 // still finish the level the game is on.
 //   monkey [--events N] [--seed S] [--seeds K] [--data-dir DIR]
-// Prints the seeds it runs; exit status 0 when every check held, 1 with the seed and phase of
-// the first one that did not, 2 for bad usage.
+// Prints the seeds it runs; exit status 0 when every check held, 1 when one did not (each
+// failing seed is printed with its phase and what broke), 2 for bad usage.
 #include <unistd.h>
 
 #include <charconv>
@@ -96,7 +96,11 @@ class Monkey {
         while (sent_ < events) {
             Phase();
             ++totals.phases;
-            if (!Check(totals)) return false;
+            if (!Check(totals)) {
+                totals.events += sent_;
+                Stop();
+                return false;
+            }
             const int roll = Uniform(0, 9);
             if (roll == 0) {
                 Restart();
@@ -342,6 +346,7 @@ int main(int argc, char** argv) {
     });
     Totals totals;
     const long perSeed = (events + seeds - 1) / seeds;
+    long failedSeeds = 0;
     for (long s = seed; s < seed + seeds; ++s) {
         std::printf("monkey: seed %ld, %ld events\n", s, perSeed);
         std::fflush(stdout);
@@ -349,11 +354,11 @@ int main(int argc, char** argv) {
         Monkey monkey(content, dir, static_cast<unsigned>(s));
         const bool held = monkey.Run(perSeed, totals);
         if (!held) {
+            // Reported, and the next seed goes on: one run shows every seed that breaks.
+            ++failedSeeds;
             std::printf("monkey: FAILED with seed %ld after %ld phases: %s\n", s, totals.phases,
                         monkey.failure.c_str());
             for (const auto& line : lastLines) std::printf("  log: %s\n", line.c_str());
-            fs::remove_all(dir);
-            return 1;
         }
     }
     fs::remove_all(dir);
@@ -363,5 +368,5 @@ int main(int argc, char** argv) {
         totals.events, totals.phases, totals.restarts, totals.levelsFinished, totals.screens.size(),
         logLines);
     for (const auto& screen : totals.screens) std::printf("  screen %s\n", screen.c_str());
-    return 0;
+    return failedSeeds == 0 ? 0 : 1;
 }

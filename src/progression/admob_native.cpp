@@ -69,6 +69,15 @@ void AdmobNative::RequestNative() {
     if (!isActiveAndEnabled()) counting_ = false;  // the sequence could not start
 }
 
+void AdmobNative::Shown() {
+    if (!countUpCut_) return;
+    countUpCut_ = false;
+    engine::Log("success panel: the count-up was cut off; it starts again");
+    counting_ = true;
+    StartSequence(Wait2(u"", 0));
+    if (!isActiveAndEnabled()) counting_ = false;
+}
+
 engine::Sequence AdmobNative::Wait2([[maybe_unused]] std::u16string sceneName,
                                     [[maybe_unused]] float seconds) {
     // Compared with the live score at every step: a point gained meanwhile is counted too.

@@ -39,7 +39,13 @@ class AdmobNative final : public engine::Cloneable<AdmobNative, engine::Behaviou
 
     void Created() override;
     void Update() override;
-    void Hidden() override { counting_ = false; }
+    // A count-up cut off by hiding the panel starts again when it is shown: the level's progress
+    // is stored only at its end, and the continue button waits for that.
+    void Shown() override;
+    void Hidden() override {
+        if (counting_) countUpCut_ = true;
+        counting_ = false;
+    }
 
     // Opens the panel and starts the count-up.
     void RequestNative();
@@ -66,6 +72,7 @@ class AdmobNative final : public engine::Cloneable<AdmobNative, engine::Behaviou
     engine::Ref<shell::Controller> controller;
     bool counting_ = false;
     bool awaitingDisk_ = false;
+    bool countUpCut_ = false;
 };
 
 }  // namespace progression

@@ -178,6 +178,22 @@ TEST_F(SuccessPanel, AStoreThatCannotBeWrittenDoesNotHoldThePlayerOnThePanel) {
     EXPECT_EQ(Controller::IndexLevelGenerale, 1);
 }
 
+TEST_F(SuccessPanel, ACountUpCutOffByHidingThePanelFinishesWhenItIsShownAgain) {
+    Build(DefaultContent(), {{"FORSA", 0}, {"SCORA", 40}});
+    Play();
+    success->RequestNative();
+    world.StepFrames(2);
+    ASSERT_TRUE(success->counting());
+    success->object().SetActive(false);
+    world.StepSeconds(1);
+    EXPECT_EQ(store->GetInt("ARABARA"), 0);
+    success->object().SetActive(true);
+    ASSERT_TRUE(WaitForContinue());
+    EXPECT_EQ(store->GetInt("ARABARA"), 1);
+    EXPECT_EQ(store->GetInt("ARABA1"), 1);
+    EXPECT_EQ(store->GetInt("FORSA"), 40);
+}
+
 struct KindCase {
     const char* name;
     std::map<std::string, int> stored;
