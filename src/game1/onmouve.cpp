@@ -69,8 +69,8 @@ void onmouve::Up() {
     // is treated as a wrong word: locking its tiles or taking it off the words left without
     // counting it would leave a level that can never be finished.
     auto* img = image.get();
-    const bool counted = SelectionIsALevelWord() && !CharactersBlocked && img &&
-                         !(img->color == engine::kWhite);
+    const bool counted =
+        SelectionIsALevelWord() && !CharactersBlocked && img && !(img->color == engine::kWhite);
     LevelsManager::AnswerIsTrue = counted;
     if (!counted) return;
     LevelsManager::indexCorrectAnswer += 1;
