@@ -9,6 +9,7 @@
 #include "game1/onmouve.h"
 #include "kit/ui_kit.h"
 #include "progression/admob_native.h"
+#include "progression/celebration.h"
 #include "progression/score_point.h"
 #include "shell/controller.h"
 #include "text/display_form.h"
@@ -92,7 +93,12 @@ void LevelsManager::verificationAnswers() {
         lliB9a.erase(left);
 }
 
-void LevelsManager::BeforSucces1() { Invoke("after", kSuccessDelay, &LevelsManager::after); }
+void LevelsManager::BeforSucces1() {
+    // The wait before the success panel is the celebration's.
+    if (auto* celebration = world().FindObjectOfType<progression::Celebration>())
+        celebration->Play();
+    Invoke("after", kSuccessDelay, &LevelsManager::after);
+}
 
 void LevelsManager::after() {
     if (!object().activeInHierarchy()) {

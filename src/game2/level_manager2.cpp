@@ -10,6 +10,7 @@
 #include "game2/translate_scripte.h"
 #include "kit/ui_kit.h"
 #include "progression/admob_native.h"
+#include "progression/celebration.h"
 #include "shell/controller.h"
 
 namespace game2 {
@@ -263,6 +264,9 @@ bool LevelManager2::CharactersInFlight() const {
 
 void LevelManager2::BeforSucces1() {
     SetupCharacterAnimator();
+    // The wait before the success panel is the celebration's.
+    if (auto* celebration = world().FindObjectOfType<progression::Celebration>())
+        celebration->Play();
     Invoke("after", kSuccessDelay, &LevelManager2::after);
 }
 

@@ -8,6 +8,7 @@
 #include "game3/levels_controller.h"
 #include "kinds/kinds.h"
 #include "kit/ui_kit.h"
+#include "progression/celebration.h"
 #include "progression/success_panel.h"
 #include "shell/back_key.h"
 #include "shell/controller.h"
@@ -229,6 +230,7 @@ void BuildAll(World& world, const GameContent& content) {
     // Drawn above the game panels.
     Object& successHost = Node(world, &root, "SuccessHost", {0, 0}, {0, 0});
     progression::BuildSuccessPanel(world, successHost, &game1, &game2, &game3);
+    progression::BuildCelebration(world, successHost);
 
     // Coins and hints: the balance, a hint button on each game panel, and the offer of coins with
     // the reward-coins panel, drawn above everything so a payment shows wherever the player is.
