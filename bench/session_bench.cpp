@@ -1,0 +1,140 @@
+// The game as the executable runs it (app::Game): how much of a core a still screen costs in a
+// window, and how resident memory goes over a session of the built-in player at 1080 x 1920.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/game.h"
+#include "content_dir.h"
+#include "engine/log.h"
+#include "engine/shared_state.h"
+#include "engine/world.h"
+#include "shell/controller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("bexani-session-" + std::to_string(getpid()));
+    TempDir() {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+app::Options BaseOptions(const fs::path& data) {
+    app::Options options;
+    options.contentDir = BEXANI_CONTENT_DIR;
+    options.dataDir = data;
+    return options;
+}
+
+// A window (SDL's dummy video driver: the software renderer into the window's surface) left
+// alone on a screen for two seconds of wall time, paced as the desktop loop paces it. The counter
+// "core" is the share of one core it used. range(0): 0 the menu, 1 the level map, 2 a level.
+void BM_GoalIdleWindow(benchmark::State& state) {
+    engine::RecordingLog quiet;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const int which = static_cast<int>(state.range(0));
+    TempDir data;
+    engine::ResetSharedState();
+    int code = 0;
+    auto game = app::Game::Start(BaseOptions(data.path), &code);
+    if (!game) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    if (which == 1) game->world().LoadSceneNow("Stages");
+    if (which == 2) {
+        game->world().LoadSceneNow("All");
+        for (int i = 0; i < 3 && game->StepFrame(); ++i) game->WaitForNextFrame();
+        if (!shell::Controller::Instance) {
+            state.SkipWithError("no controller");
+            return;
+        }
+        shell::Controller::Instance.get()->Play();
+    }
+    // Settle: deal-ins and panels come to rest.
+    for (int i = 0; i < 300 && game->StepFrame(); ++i) game->WaitForNextFrame();
+    double core = 0;
+    long drawn = 0, frames = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = CpuSeconds();
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+            if (!game->StepFrame()) break;
+            drawn += game->drewLastFrame();
+            ++frames;
+            game->WaitForNextFrame();
+        }
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        core = (CpuSeconds() - cpu) / wall;
+    }
+    state.counters["core"] = core;
+    state.counters["drawn"] = frames ? static_cast<double>(drawn) / frames : 0;
+    const char* const names[] = {"menu", "level map", "a level, still"};
+    state.SetLabel(names[which]);
+}
+BENCHMARK(BM_GoalIdleWindow)->DenseRange(0, 2)->Iterations(1)->UseRealTime();
+
+// The built-in player through 36 general levels, headless at 1080 x 1920 with every changed
+// frame drawn (a screenshot is asked for). Counters: resident memory after level 9 and 36 (MB).
+void BM_GoalSessionMemory(benchmark::State& state) {
+    engine::RecordingLog quiet;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TempDir data;
+    for (auto _ : state) {
+        engine::ResetSharedState();
+        app::Options options = BaseOptions(data.path);
+        options.headless = true;
+        options.width = 1080;
+        options.height = 1920;
+        options.autoplay = 36;
+        options.screenshot = data.path / "last.png";
+        int code = 0;
+        auto game = app::Game::Start(options, &code);
+        if (!game) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        long at9 = -1, at36 = -1;
+        while (game->StepFrame()) {
+            const int level = game->world().store().GetInt(
+                shell::Controller::IndexLevelGenerale_Playerbref_Name);
+            if (level >= 9 && at9 < 0) at9 = ResidentKilobytes();
+        }
+        at36 = ResidentKilobytes();
+        if (game->Finish() != 0) state.SkipWithError("the built-in player did not finish");
+        state.counters["rss_level9_MB"] = at9 / 1024.0;
+        state.counters["rss_level36_MB"] = at36 / 1024.0;
+    }
+}
+BENCHMARK(BM_GoalSessionMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}  // namespace
