@@ -270,13 +270,15 @@ void SwipeFrames(benchmark::State& state, bool draw, ScreenSetup setup) {
     const int entersBefore = game1::onmouve::indexEnter;
     screen.ResetDrawn();
     std::size_t i = 0;
+    bool entered = false;  // the count starts over on each release, so look at every frame
     for (auto _ : state) {
         screen.Frame(frames[i]);
+        entered = entered || game1::onmouve::indexEnter != entersBefore;
         if (++i == frames.size()) i = 0;
     }
     if (game1::LevelsManager::indexCorrectAnswer != wordsBefore)
         state.SkipWithError("the swipe spelled a word; the level changed under the measurement");
-    else if (game1::onmouve::indexEnter == entersBefore)
+    else if (!entered)
         state.SkipWithError("the swipe entered no tile; nothing was measured");
     state.SetItemsProcessed(state.iterations());
     state.counters["drawn"] = benchmark::Counter(static_cast<double>(screen.drawn()) /

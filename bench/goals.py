@@ -25,12 +25,22 @@ def main():
         sys.stderr.write(run.stderr)
         return run.returncode
     results = {}
+    counters = []
     for b in json.loads(run.stdout)["benchmarks"]:
         if b.get("error_occurred"):
             print(f"{b['name']}: {b.get('error_message')}")
             continue
         scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
-        results[b["name"].split("/iterations")[0]] = (b["real_time"] * scale, b.get("label", ""))
+        name = b["name"].split("/iterations")[0]
+        if "core" in b:  # a share of a core, not a time
+            counters.append(f"{name} {b.get('label', '')}: {100 * b['core']:.1f} % of a core"
+                            f" (goal: menu, level map < 5 %; a still level < 1 %)")
+            continue
+        if "rss_level9_MB" in b:
+            counters.append(f"resident memory after level 9: {b['rss_level9_MB']:.1f} MB, after"
+                            f" level 36: {b['rss_level36_MB']:.1f} MB (goal <= 60 MB, no growth)")
+            continue
+        results[name] = (b["real_time"] * scale, b.get("label", ""))
     copy = results.get("BM_GoalFloorCopy", (0, ""))[0]
     sdl = results.get("BM_GoalFloorSdl", (0, ""))[0]
     if not copy or not sdl:
@@ -58,6 +68,9 @@ def main():
     for name, t, label in rows:
         shown = f"{name} {label}".strip()
         print(f"{shown[:52]:52s} {t:9.1f}us {t / copy:8.2f} {t / sdl:7.2f} {goal_of(name)}")
+    print()
+    for line in counters:
+        print(line)
     # The same figures with the content grown a hundredfold, against the 1x ones.
     print()
     for one, hundred in [("BM_GoalGridFlying/0/0", "BM_GoalGridFlying/0/1"),
