@@ -1,8 +1,10 @@
 // Drawing only what changed, on the real software renderer: after each change the picture must be
 // the very one a full redraw gives, pixel for pixel.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -185,6 +187,50 @@ TEST_F(PartialRedraw, ChangesOneAfterAnotherEndAtTheFullPicture) {
     world.ForceRedraw();
     ASSERT_TRUE(Frame());
     EXPECT_TRUE(partial == Picture("full")) << "the partial redraws left a different picture";
+}
+
+// The rows of a PNG file as RGBA bytes; empty when it cannot be read.
+std::vector<uint8_t> Pixels(const fs::path& file, int& width) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> rgba;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return rgba;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) rgba.clear();
+    width = static_cast<int>(image.width);
+    return rgba;
+}
+
+// A screen taller than the picture (a phone's browser) has bars above and below it. A tile that
+// flies in over a bar is cut at the picture's edge, and a frame that draws only its changes leaves
+// nothing of it there.
+TEST_F(PartialRedraw, NothingIsDrawnInTheLetterboxBars) {
+    counter.reset();
+    std::string error;
+    backend = sdl::Backend::Create({.headless = true, .width = 540, .height = 1200}, &error);
+    ASSERT_TRUE(backend) << error;
+    world.SetMeasurer(&backend->measurer());
+    counter = std::make_unique<ClipCounter>(backend->canvas());
+    tiles[0]->localPosition = {200, -40, 0};  // half over the top bar
+    ASSERT_TRUE(Frame());
+    for (float y : {60.f, 200.f}) {
+        tiles[0]->localPosition.y = y;
+        ASSERT_TRUE(Frame());
+    }
+    ASSERT_TRUE(backend->SaveScreenshot(folder / "bars.png"));
+    int width = 0;
+    const std::vector<uint8_t> rgba = Pixels(folder / "bars.png", width);
+    ASSERT_EQ(width, 540);
+    ASSERT_EQ(rgba.size(), 540u * 1200 * 4);
+    // 540 x 1200 letterboxes a 540 x 960 picture: 120 rows of bar above it and below it.
+    for (int row : {0, 60, 119, 1080, 1199}) {
+        for (int x = 0; x < width; x += 9) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(row) * width + x) * 4];
+            ASSERT_TRUE(std::equal(p, p + 4, rgba.data()))
+                << "the bar is not plain at x " << x << ", row " << row;
+        }
+    }
 }
 
 TEST_F(PartialRedraw, DrawsOnlyTheCommandsNearTheChange) {

@@ -196,7 +196,17 @@ void SdlCanvas::SetClip(const Rect* clip) {
     ApplyClip();
 }
 
-void SdlCanvas::ApplyClip() { SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr); }
+// Nothing but a full clear draws in the letterbox bars: a frame that draws only its changes
+// clears only inside the picture, so anything drawn over a bar would stay there.
+void SdlCanvas::ApplyClip() {
+    Rect px = ToPixels({0, 0, kCanvasWidth, kCanvasHeight});
+    const int x0 = static_cast<int>(std::floor(px.x)), y0 = static_cast<int>(std::floor(px.y));
+    SDL_Rect picture{x0, y0, static_cast<int>(std::ceil(px.x + px.w)) - x0,
+                     static_cast<int>(std::ceil(px.y + px.h)) - y0};
+    SDL_Rect clip = picture;
+    if (clipped_ && !SDL_IntersectRect(&clip_, &picture, &clip)) clip = {x0, y0, 0, 0};
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
 
 void SdlCanvas::Clear(Color top, Color bottom) {
     // The frame's target may have been set since the clip was: set it again.
