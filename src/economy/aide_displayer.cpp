@@ -5,38 +5,26 @@
 #include "engine/log.h"
 #include "engine/store.h"
 #include "engine/world.h"
-#include "game1/levels_manager.h"
-#include "game2/game_manager2.h"
-#include "game2/level_manager2.h"
-#include "game3/levels_controller.h"
+#include "kinds/kinds.h"
 #include "shell/controller.h"
 #include "shell/links.h"
-#include "text/display_form.h"
-#include "text/utf.h"
 
 namespace economy {
 
 namespace {
 bool IsShown(const engine::ObjectRef& o) { return o && o->activeInHierarchy(); }
-void Show(const engine::ObjectRef& o) {
-    if (auto* p = o.get()) p->SetActive(true);
+void Show(engine::Object* o) {
+    if (o) o->SetActive(true);
 }
 // A hint card is drawn last among its siblings: the panel's round buttons share its row.
-void ShowOnTop(const engine::ObjectRef& o) {
-    if (auto* p = o.get()) {
-        p->SetActive(true);
-        p->SetAsLastSibling();
+void ShowOnTop(engine::Object* o) {
+    if (o) {
+        o->SetActive(true);
+        o->SetAsLastSibling();
     }
 }
-void Hide(const engine::ObjectRef& o) {
-    if (auto* p = o.get()) p->SetActive(false);
-}
-// The first word still to find. Game 2 keeps "" for its unused answer slots: a hint on one of
-// those would show nothing and still cost its coins.
-const std::u16string* FirstWord(const std::vector<std::u16string>& left) {
-    for (const auto& word : left)
-        if (!word.empty()) return &word;
-    return nullptr;
+void Hide(engine::Object* o) {
+    if (o) o->SetActive(false);
 }
 }  // namespace
 
@@ -90,21 +78,9 @@ void AideDisplayer::InplementAide() {
         if (!source) source = object().GetComponent<engine::SoundPlayer>();
         if (auto* player = source.get()) player->PlayOneShot(clip);
     }
-    bool shown = false;
-    switch (GameOnScreen()) {
-        case 2:
-            shown = HintGame2();
-            break;
-        case 1:
-            shown = HintGame1();
-            break;
-        case 3:
-            shown = HintGame3();
-            break;
-        default:
-            engine::Log("hint: no game is on screen");
-            break;
-    }
+    const kit::PuzzleKind* kind = kinds::ByNumber(GameOnScreen());
+    if (!kind) engine::Log("hint: no game is on screen");
+    const bool shown = kind && Hint(*kind);
     if (!shown) return;
     LoadCoins();
     Invoke(kHideCall, kHideSeconds, &AideDisplayer::HideIt);
@@ -125,93 +101,30 @@ bool AideDisplayer::Write(int kind, const std::u16string& word) {
     return true;
 }
 
-bool AideDisplayer::HintGame1() {
-    auto* manager = Game1->GetComponent<game1::LevelsManager>();
-    if (!manager) {
-        engine::Log("hint: the game 1 panel has no level manager");
-        return false;
-    }
-    const std::u16string* word = FirstWord(manager->lliB9a);
-    if (!word) {
-        engine::Log("hint: game 1 has no word left to show");
-        return false;
-    }
-    if (!Write(1, text::DisplayForm(*word, {tashkeel, hinduNumbers}))) return false;
-    ShowOnTop(manager->DisplayerAidePanel);
+bool AideDisplayer::Hint(const kit::PuzzleKind& kind) {
+    engine::Object* panel = Panel(kind.number);
+    if (!panel) return false;
+    const std::optional<std::u16string> word = kind.hintWord(*panel, tashkeel, hinduNumbers);
+    if (!word || !Write(kind.number, *word)) return false;
+    if (kind.hintShowsStrip) Show(kind.hintStrip(*panel));
+    ShowOnTop(kind.hintCard(*panel));
     return true;
 }
 
-bool AideDisplayer::HintGame2() {
-    auto* manager = Game2->GetComponent<game2::LevelManager2>();
-    if (!manager) {
-        engine::Log("hint: the game 2 panel has no level manager");
-        return false;
-    }
-    const int index = shell::Controller::IndexLevelInGame2;
-    engine::Object* level = index >= 0 && index < static_cast<int>(manager->levels.size())
-                                ? manager->levels[index].get()
-                                : nullptr;
-    auto* holder = level ? level->GetComponent<game2::GameManager2>() : nullptr;
-    if (!holder) {
-        engine::Log("hint: game 2 has no level " + std::to_string(index) + " (there are " +
-                    std::to_string(manager->levels.size()) + ")");
-        return false;
-    }
-    const std::u16string* word = FirstWord(holder->LLiBa9i);
-    if (!word) {
-        engine::Log("hint: game 2 has no word left to show");
-        return false;
-    }
-    if (!Write(2, text::DisplayForm(*word, {tashkeel, hinduNumbers}))) return false;
-    ShowOnTop(manager->DisplayerAidePanel);
-    return true;
-}
-
-bool AideDisplayer::HintGame3() {
-    auto* levels = Game3->GetComponent<game3::LevelsController>();
-    if (!levels) {
-        engine::Log("hint: the game 3 panel has no level controller");
-        return false;
-    }
-    const std::u16string* found = FirstWord(levels->LKALIMAT_LLI_BA9YAN);
-    if (!found) {
-        engine::Log("hint: game 3 has no word left to show");
-        return false;
-    }
-    // This list already holds display forms: shaping them again would garble them.
-    const std::u16string word = *found;
-    engine::Log("aa = " + text::Utf16ToUtf8(word));
-    if (!Write(3, word)) return false;
-    Show(levels->AidePanel);
-    ShowOnTop(levels->AideDesplayer);
-    return true;
+engine::Object* AideDisplayer::Panel(int kind) const {
+    const engine::ObjectRef* panels[] = {&Game1, &Game2, &Game3};
+    return kind >= 1 && kind <= 3 ? panels[kind - 1]->get() : nullptr;
 }
 
 void AideDisplayer::HideIt() {
-    switch (GameOnScreen()) {
-        case 2:
-            if (auto* manager = world().FindObjectOfType<game2::LevelManager2>())
-                Hide(manager->DisplayerAidePanel);
-            break;
-        case 1:
-            if (auto* manager = world().FindObjectOfType<game1::LevelsManager>())
-                Hide(manager->DisplayerAidePanel);
-            break;
-        case 3:
-            if (auto* levels = world().FindObjectOfType<game3::LevelsController>())
-                Hide(levels->AideDesplayer);
-            break;
-        default:
-            // Left for the menu before the hide: a hint still up would greet the player's return
-            // and stay there for free.
-            if (auto* m = Game1 ? Game1->GetComponent<game1::LevelsManager>() : nullptr)
-                Hide(m->DisplayerAidePanel);
-            if (auto* m = Game2 ? Game2->GetComponent<game2::LevelManager2>() : nullptr)
-                Hide(m->DisplayerAidePanel);
-            if (auto* c = Game3 ? Game3->GetComponent<game3::LevelsController>() : nullptr)
-                Hide(c->AideDesplayer);
-            break;
+    if (const kit::PuzzleKind* kind = kinds::ByNumber(GameOnScreen())) {
+        Hide(kind->hintCard(*Panel(kind->number)));
+        return;
     }
+    // Left for the menu before the hide: a hint still up would greet the player's return and stay
+    // there for free.
+    for (const kit::PuzzleKind* each : kinds::All())
+        if (engine::Object* panel = Panel(each->number)) Hide(each->hintCard(*panel));
 }
 
 void AideDisplayer::AddCoins(int count) {

@@ -13,6 +13,10 @@ namespace shell {
 class Controller;
 }
 
+namespace kit {
+struct PuzzleKind;
+}  // namespace kit
+
 namespace economy {
 
 class AideDisplayer final : public engine::Cloneable<AideDisplayer, engine::Behaviour> {
@@ -61,9 +65,10 @@ class AideDisplayer final : public engine::Cloneable<AideDisplayer, engine::Beha
     void LoadCoins();
     // Writes the balance to the store when it differs from what was written last.
     void SaveCoins();
-    bool HintGame1();
-    bool HintGame2();
-    bool HintGame3();
+    // Shows the hint for `kind` on its panel; false (with a log line) when it cannot.
+    bool Hint(const kit::PuzzleKind& kind);
+    // The panel of game `kind` (1 to 3), or nullptr.
+    engine::Object* Panel(int kind) const;
     // Writes `word` into the label for game `kind`; false (with a log line) when there is none.
     bool Write(int kind, const std::u16string& word);
 

@@ -9,9 +9,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "game1/levels_manager.h"
-#include "game2/level_manager2.h"
-#include "game3/levels_controller.h"
+#include "kinds/kinds.h"
 #include "kit/ui_kit.h"
 #include "shell/sounds.h"
 
@@ -211,32 +209,14 @@ AdsManager& BuildHintButton(World& world, Object& gamePanel, int kind, AideDispl
     World::BuildScope scope(world);
     StripPlace strip;
     Object* display = nullptr;
-    switch (kind) {
-        case 1:
-            aide.Game1 = &gamePanel;
-            if (auto* m = gamePanel.GetComponent<game1::LevelsManager>()) {
-                strip.parent = m->AidePanel.get();
-                display = m->DisplayerAidePanel.get();
-            }
-            break;
-        case 2:
-            aide.Game2 = &gamePanel;
-            if (auto* m = gamePanel.GetComponent<game2::LevelManager2>()) {
-                strip.parent = m->AidePanel.get();
-                display = m->DisplayerAidePanel.get();
-            }
-            break;
-        case 3:
-            aide.Game3 = &gamePanel;
-            if (auto* c = gamePanel.GetComponent<game3::LevelsController>()) {
-                strip.parent = c->AidePanel.get();
-                display = c->AideDesplayer.get();
-            }
-            break;
-        default:
-            engine::Log("hint button: there is no game " + std::to_string(kind) +
-                        "; the button is built but shows no hint");
-            break;
+    if (const kit::PuzzleKind* k = kinds::ByNumber(kind)) {
+        engine::ObjectRef* panels[] = {&aide.Game1, &aide.Game2, &aide.Game3};
+        *panels[kind - 1] = &gamePanel;
+        strip.parent = k->hintStrip(gamePanel);
+        display = k->hintCard(gamePanel);
+    } else {
+        engine::Log("hint button: there is no game " + std::to_string(kind) +
+                    "; the button is built but shows no hint");
     }
     if (strip.parent) {
         strip.size = strip.parent->size;

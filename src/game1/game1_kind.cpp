@@ -1,10 +1,17 @@
 #include "game1/game1_kind.h"
 
 #include "content/level_supply.h"
+#include "engine/log.h"
 #include "game1/game1_panel.h"
 #include "game1/game1_solver.h"
+#include "game1/levels_manager.h"
+#include "text/display_form.h"
 
 namespace game1 {
+
+namespace {
+LevelsManager* Manager(engine::Object& panel) { return panel.GetComponent<LevelsManager>(); }
+}  // namespace
 
 const kit::PuzzleKind& Kind() {
     static const kit::PuzzleKind kind{
@@ -17,6 +24,30 @@ const kit::PuzzleKind& Kind() {
         true,
         true,
         -450,
+        {},
+        [](engine::Object& panel) -> engine::Object* {
+            auto* m = Manager(panel);
+            return m ? m->AidePanel.get() : nullptr;
+        },
+        [](engine::Object& panel) -> engine::Object* {
+            auto* m = Manager(panel);
+            return m ? m->DisplayerAidePanel.get() : nullptr;
+        },
+        [](engine::Object& panel, bool tashkeel,
+           bool hinduNumbers) -> std::optional<std::u16string> {
+            auto* manager = Manager(panel);
+            if (!manager) {
+                engine::Log("hint: the game 1 panel has no level manager");
+                return std::nullopt;
+            }
+            const std::u16string* word = kit::FirstWordLeft(manager->lliB9a);
+            if (!word) {
+                engine::Log("hint: game 1 has no word left to show");
+                return std::nullopt;
+            }
+            return text::DisplayForm(*word, {tashkeel, hinduNumbers});
+        },
+        false,
     };
     return kind;
 }

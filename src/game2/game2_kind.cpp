@@ -1,10 +1,19 @@
 #include "game2/game2_kind.h"
 
 #include "content/level_supply.h"
+#include "engine/log.h"
 #include "game2/game2_panel.h"
 #include "game2/game2_solver.h"
+#include "game2/game_manager2.h"
+#include "game2/level_manager2.h"
+#include "shell/controller.h"
+#include "text/display_form.h"
 
 namespace game2 {
+
+namespace {
+LevelManager2* Manager(engine::Object& panel) { return panel.GetComponent<LevelManager2>(); }
+}  // namespace
 
 const kit::PuzzleKind& Kind() {
     static const kit::PuzzleKind kind{
@@ -19,6 +28,40 @@ const kit::PuzzleKind& Kind() {
         // The pictures fill the band under the slots, so the buttons sit higher.
         true,
         -650,
+        {},
+        [](engine::Object& panel) -> engine::Object* {
+            auto* m = Manager(panel);
+            return m ? m->AidePanel.get() : nullptr;
+        },
+        [](engine::Object& panel) -> engine::Object* {
+            auto* m = Manager(panel);
+            return m ? m->DisplayerAidePanel.get() : nullptr;
+        },
+        [](engine::Object& panel, bool tashkeel,
+           bool hinduNumbers) -> std::optional<std::u16string> {
+            auto* manager = Manager(panel);
+            if (!manager) {
+                engine::Log("hint: the game 2 panel has no level manager");
+                return std::nullopt;
+            }
+            const int index = shell::Controller::IndexLevelInGame2;
+            engine::Object* level = index >= 0 && index < static_cast<int>(manager->levels.size())
+                                        ? manager->levels[index].get()
+                                        : nullptr;
+            auto* holder = level ? level->GetComponent<GameManager2>() : nullptr;
+            if (!holder) {
+                engine::Log("hint: game 2 has no level " + std::to_string(index) + " (there are " +
+                            std::to_string(manager->levels.size()) + ")");
+                return std::nullopt;
+            }
+            const std::u16string* word = kit::FirstWordLeft(holder->LLiBa9i);
+            if (!word) {
+                engine::Log("hint: game 2 has no word left to show");
+                return std::nullopt;
+            }
+            return text::DisplayForm(*word, {tashkeel, hinduNumbers});
+        },
+        false,
     };
     return kind;
 }

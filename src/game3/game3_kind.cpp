@@ -1,10 +1,17 @@
 #include "game3/game3_kind.h"
 
 #include "content/level_supply.h"
+#include "engine/log.h"
 #include "game3/game3_panel.h"
 #include "game3/game3_solver.h"
+#include "game3/levels_controller.h"
+#include "text/utf.h"
 
 namespace game3 {
+
+namespace {
+LevelsController* Levels(engine::Object& panel) { return panel.GetComponent<LevelsController>(); }
+}  // namespace
 
 const kit::PuzzleKind& Kind() {
     static const kit::PuzzleKind kind{
@@ -18,6 +25,30 @@ const kit::PuzzleKind& Kind() {
         false,  // its panel has its own settings button
         0,
         {-200, 690},  // in its bottom row, between the re-deal and the stages
+        [](engine::Object& panel) -> engine::Object* {
+            auto* c = Levels(panel);
+            return c ? c->AidePanel.get() : nullptr;
+        },
+        [](engine::Object& panel) -> engine::Object* {
+            auto* c = Levels(panel);
+            return c ? c->AideDesplayer.get() : nullptr;
+        },
+        [](engine::Object& panel, bool, bool) -> std::optional<std::u16string> {
+            auto* levels = Levels(panel);
+            if (!levels) {
+                engine::Log("hint: the game 3 panel has no level controller");
+                return std::nullopt;
+            }
+            const std::u16string* found = kit::FirstWordLeft(levels->LKALIMAT_LLI_BA9YAN);
+            if (!found) {
+                engine::Log("hint: game 3 has no word left to show");
+                return std::nullopt;
+            }
+            // This list already holds display forms: shaping them again would garble them.
+            engine::Log("aa = " + text::Utf16ToUtf8(*found));
+            return *found;
+        },
+        true,
     };
     return kind;
 }

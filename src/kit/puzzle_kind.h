@@ -2,6 +2,7 @@
 // What the rest of the game needs to know about one puzzle kind. Each kind's folder describes
 // itself with one of these; the kinds table (src/kinds) lists the three, and the scene builders
 // and the built-in player go through it instead of naming the kinds one by one.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,25 @@ struct PuzzleKind {
     float cornerButtonsY = 0;
     // Without corner buttons: where on the panel its how-to-play button goes.
     engine::Vec2 helpButton{0, 0};
+
+    // The hint: the strip on `panel` that holds its controls and the card (holding a label) that
+    // shows the word, nullptr when the panel has none.
+    engine::Object* (*hintStrip)(engine::Object& panel) = nullptr;
+    engine::Object* (*hintCard)(engine::Object& panel) = nullptr;
+    // The word a hint shows on the panel's current level, ready to write; nullopt, after a log
+    // line saying why, when there is none.
+    std::optional<std::u16string> (*hintWord)(engine::Object& panel, bool tashkeel,
+                                              bool hinduNumbers) = nullptr;
+    // True when a hint shows the strip too, not only the card.
+    bool hintShowsStrip = false;
 };
+
+// The first word still to find. Unused answer slots hold "": a hint on one of those would show
+// nothing and still cost its coins.
+inline const std::u16string* FirstWordLeft(const std::vector<std::u16string>& left) {
+    for (const auto& word : left)
+        if (!word.empty()) return &word;
+    return nullptr;
+}
 
 }  // namespace kit

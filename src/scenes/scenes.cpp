@@ -236,9 +236,8 @@ void BuildAll(World& world, const GameContent& content) {
     // the reward-coins panel, drawn above everything so a payment shows wherever the player is.
     auto& aide = economy::BuildAideDisplayer(world, all, &game1, &game2, &game3);
     economy::BuyCoins coins = economy::BuildBuyCoinsPanel(world, root, aide);
-    economy::BuildHintButton(world, game1, 1, aide, *coins.offer);
-    economy::BuildHintButton(world, game2, 2, aide, *coins.offer);
-    economy::BuildHintButton(world, game3, 3, aide, *coins.offer);
+    for (std::size_t k = 0; k < panels.size(); ++k)
+        economy::BuildHintButton(world, *panels[k], kinds::All()[k]->number, aide, *coins.offer);
     closer(coins.offer->Find("CloseBuyCoins"));
     closer(coins.reward->Find("CloseRewardCoins"));
     Object& quit = shell::BuildQuitConfirm(world, root);

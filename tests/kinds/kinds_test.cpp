@@ -18,6 +18,7 @@ TEST(Kinds, EachScheduleNumberHasOneCompleteKindInScheduleOrder) {
         EXPECT_EQ(kinds::ByNumber(kind->number), kind);
         EXPECT_TRUE(kind->buildPanel) << "no panel builder";
         EXPECT_TRUE(kind->plan) << "no solver for the built-in player";
+        EXPECT_TRUE(kind->hintStrip && kind->hintCard && kind->hintWord) << "no hint source";
         EXPECT_TRUE(names.insert(kind->panelName).second) << "two kinds share a panel name";
     }
     EXPECT_EQ(expected, 4);
