@@ -32,7 +32,7 @@ constexpr float kSlotY = -660;
 constexpr Vec2 kSlotSize{180, 120};
 constexpr float kSlotPitch = 200;
 constexpr float kHintY = -500;
-constexpr float kSpelledY = -388;  // between the hint row and the board's top edge
+constexpr float kSpelledY = -440;  // over the hint row's round buttons while a swipe lasts
 constexpr float kMinLetterHeight = 72;
 
 // Slot i (0: the first word) from the right, as Arabic reads.
@@ -216,11 +216,15 @@ void BuildPanel(World& world, Object& panel,
     shell::BackToMenuButton(world, panel, {halfW - 48 - 70, kTopBarY});
 
     // The word being spelled, between the hint row and the board, and the swipe's feedback.
-    auto& spelled = kit::Text(world, &panel, "SpelledWord", {0, kSpelledY}, {900, 90}, u"", 72,
-                              pal::kText, true);
-    spelled.object().SetActive(false);
+    Object& plate = kit::Panel(world, &panel, "SpelledWord", {0, kSpelledY}, {640, 130},
+                               engine::Color::Bytes(6, 20, 30, 245), "button");
+    plate.GetComponent<engine::Image>()->raycastTarget = false;
+    auto& spelled =
+        kit::Text(world, &plate, "SpelledText", {0, 0}, {620, 110}, u"", 80, pal::kText, true);
+    plate.SetActive(false);
     auto& feedback = panel.AddComponent<SwipeFeedback>();
     feedback.spelled = &spelled;
+    feedback.plate = &plate;
     feedback.trail = &trail;
     feedback.wrong = shell::sounds::kWrongWord;
 }

@@ -28,9 +28,11 @@ void SwipeFeedback::Update() {
                              [tile](const engine::ObjectRef& p) { return p.get() == tile; }))
                 path_.push_back(tile);
         }
-        if (auto* label = spelled.get()) {
+        if (auto* label = spelled.get())
             label->SetText(text::DisplayForm(onmouve::AllSelectionedCharacter));
-            label->object().SetActive(true);
+        if (auto* p = plate.get(); p && !p->activeSelf()) {
+            p->SetActive(true);
+            p->SetAsLastSibling();
         }
         DrawTrail();
         return;
@@ -50,7 +52,7 @@ void SwipeFeedback::Released() {
         StartSequence(Pop());
         return;
     }
-    if (auto* label = spelled.get()) label->object().SetActive(false);
+    if (auto* p = plate.get()) p->SetActive(false);
     if (crossed < 2) return;  // a tap on one tile is no word at all
     StopShake();
     for (auto& ref : tiles)
@@ -75,9 +77,9 @@ engine::Sequence SwipeFeedback::Shake() {
 }
 
 engine::Sequence SwipeFeedback::Pop() {
-    auto* label = spelled.get();
-    if (!label) co_return;
-    engine::Object& o = label->object();
+    engine::Object* shown = plate.get();
+    if (!shown) co_return;
+    engine::Object& o = *shown;
     for (float t = 0; t < 0.3f; t += world().deltaTime()) {
         const float s = 1 + 0.35f * std::sin(t / 0.3f * std::numbers::pi_v<float>);
         o.localScale = {s, s, 1};
@@ -102,7 +104,7 @@ void SwipeFeedback::DrawTrail() {
         engine::Object& bar = world().CreateObject("TrailBar", holder);
         auto& image = bar.AddComponent<engine::Image>();
         image.sprite = "bar";
-        image.color = engine::Color::Bytes(255, 255, 255, 200);
+        image.color = engine::Color::Bytes(244, 183, 64, 235);
         image.raycastTarget = false;
         bars_.push_back(&bar);
     }
@@ -135,9 +137,9 @@ void SwipeFeedback::Hidden() {
     StopShake();
     path_.clear();
     moving_ = false;
-    if (auto* label = spelled.get()) {
-        label->object().localScale = {1, 1, 1};
-        label->object().SetActive(false);
+    if (auto* p = plate.get()) {
+        p->localScale = {1, 1, 1};
+        p->SetActive(false);
     }
 }
 

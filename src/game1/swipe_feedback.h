@@ -16,10 +16,11 @@ class SwipeFeedback final : public engine::Cloneable<SwipeFeedback, engine::Beha
   public:
     static constexpr float kShakeSeconds = 0.4f;
     static constexpr float kShakeAmplitude = 26;  // canvas units, at the start
-    static constexpr float kTrailWidth = 22;
+    static constexpr float kTrailWidth = 30;
 
     // --- authored ---
-    engine::Ref<engine::Label> spelled;  // above the board
+    engine::Ref<engine::Label> spelled;  // on `plate`
+    engine::ObjectRef plate;             // above the board, over everything while a swipe lasts
     engine::ObjectRef trail;             // holds the trail's bars, drawn under the tiles' letters
     engine::SoundClip wrong;
 
@@ -31,6 +32,7 @@ class SwipeFeedback final : public engine::Cloneable<SwipeFeedback, engine::Beha
 
     void RemapReferences(const engine::CloneMap& map) override {
         map.Remap(spelled);
+        map.Remap(plate);
         map.Remap(trail);
         map.Remap(levels_);
     }

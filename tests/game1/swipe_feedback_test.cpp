@@ -40,7 +40,7 @@ class SwipeFeedbackTest : public Game1Fixture {
 TEST_F(SwipeFeedbackTest, WhileTheFingerMovesTheWordAndTheTrailFollowIt) {
     SwipeAndHold(0, {0, 1});
     world.StepFrames(1);
-    EXPECT_TRUE(spelled->object().activeInHierarchy());
+    EXPECT_TRUE(feedback->plate->activeInHierarchy());
     EXPECT_EQ(spelled->text, text::DisplayForm(u"قل"));
     ASSERT_EQ(ShownBars().size(), 1u);
     // The bar joins the two tiles' centres.
@@ -76,7 +76,7 @@ TEST_P(Release, PopsAWordAndShakesAnythingElse) {
         world.StepFrames(1);
         for (std::size_t i = 0; i < c.tiles.size(); ++i)
             moved = std::max(moved, std::abs(TileObject(0, c.tiles[i]).localPosition.x - rest[i]));
-        grew = std::max(grew, spelled->object().localScale.x);
+        grew = std::max(grew, feedback->plate->localScale.x);
     }
     EXPECT_EQ(moved > 5, c.shakes);
     EXPECT_EQ(grew > 1.1f, c.word);  // the word pops
@@ -84,7 +84,7 @@ TEST_P(Release, PopsAWordAndShakesAnythingElse) {
     EXPECT_FALSE(feedback->shaking());
     for (std::size_t i = 0; i < c.tiles.size(); ++i)
         EXPECT_FLOAT_EQ(TileObject(0, c.tiles[i]).localPosition.x, rest[i]);  // back in place
-    EXPECT_FALSE(spelled->object().activeInHierarchy());
+    EXPECT_FALSE(feedback->plate->activeInHierarchy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Swipes, Release,
