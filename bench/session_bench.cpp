@@ -125,8 +125,8 @@ void BM_GoalSessionMemory(benchmark::State& state) {
         }
         long at9 = -1, at36 = -1;
         while (game->StepFrame()) {
-            const int level = game->world().store().GetInt(
-                shell::Controller::IndexLevelGenerale_Playerbref_Name);
+            const int level =
+                game->world().store().GetInt(shell::Controller::IndexLevelGenerale_Playerbref_Name);
             if (level >= 9 && at9 < 0) at9 = ResidentKilobytes();
         }
         at36 = ResidentKilobytes();
