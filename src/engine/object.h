@@ -67,6 +67,8 @@ class Component {
     World& world() const;
     bool enabled() const { return enabled_; }
     virtual void SetEnabled(bool enabled) { enabled_ = enabled; }
+    // The drawable side of a component, if it has one (no type test in the draw walk).
+    virtual class Graphic* AsGraphic() { return nullptr; }
 
     // Cloning: copy this component; then point references into the cloned tree at the clones.
     virtual std::unique_ptr<Component> CloneComponent() const = 0;

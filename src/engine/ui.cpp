@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/behaviour.h"
+#include "engine/draw.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -208,6 +209,90 @@ Rect TriggerBox::WorldBox() const {
     Vec2 box = (size.x > 0 && size.y > 0) ? size : o.size;
     float w = box.x * std::abs(s.x), h = box.y * std::abs(s.y);
     return {p.x - w / 2, p.y - h / 2, w, h};
+}
+
+}  // namespace engine
+
+// ---------------------------------------------------------------- drawing
+
+namespace engine {
+namespace {
+DrawCommand SpriteCommand(const std::string& sprite) {
+    DrawCommand d;
+    d.sprite = sprite;
+    return d;
+}
+
+Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+}  // namespace
+
+void Image::AddDrawing(const DrawPlace& place, std::vector<DrawCommand>& out) {
+    Rect r = place.rect;
+    if (type == Type::Filled) r.w *= std::clamp(fillAmount, 0.f, 1.f);
+    if (const Shadow* shadow = place.shadow) {
+        DrawCommand s = SpriteCommand(sprite);
+        s.color = Faded(shadow->effectColor, place.alpha * color.a);
+        s.rect = {r.x + shadow->offset.x, r.y + shadow->offset.y, r.w, r.h};
+        s.rotation = place.rotation;
+        out.push_back(std::move(s));
+    }
+    if (const Outline* outline = place.outline) {
+        // The sprite again behind, grown by the distance on every side.
+        const float grow = outline->distance;
+        DrawCommand e = SpriteCommand(sprite);
+        e.color = Faded(outline->effectColor, place.alpha * color.a);
+        e.rect = {r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
+        e.rotation = place.rotation;
+        out.push_back(std::move(e));
+    }
+    DrawCommand d = SpriteCommand(sprite);
+    d.color = Faded(color, place.alpha);
+    d.rect = r;
+    d.rotation = place.rotation;
+    out.push_back(std::move(d));
+}
+
+void RawImage::AddDrawing(const DrawPlace& place, std::vector<DrawCommand>& out) {
+    DrawCommand d = SpriteCommand(texture);
+    d.color = Faded(color, place.alpha);
+    d.rect = place.rect;
+    d.rotation = place.rotation;
+    out.push_back(std::move(d));
+}
+
+void Label::AddDrawing(const DrawPlace& place, std::vector<DrawCommand>& out) {
+    if (text.empty()) return;
+    const auto& laidOut = lines();
+    FontStyle scaled = style;
+    scaled.size *= std::abs(place.scale.y);
+    const float lineHeight = scaled.size * 1.25f;
+    const Rect& rect = place.rect;
+    const float top = rect.y + rect.h / 2 - lineHeight * laidOut.size() / 2;
+    for (std::size_t i = 0; i < laidOut.size(); ++i) {
+        DrawCommand d;
+        d.kind = DrawCommand::Kind::Text;
+        d.text = text.substr(laidOut[i].start, laidOut[i].length);
+        d.style = scaled;
+        d.align = align;
+        d.rect = {rect.x, top + lineHeight * i, rect.w, lineHeight};
+        d.rotation = place.rotation;
+        if (const Outline* outline = place.outline) {
+            DrawCommand sh = d;
+            sh.color = Faded(outline->effectColor, place.alpha);
+            sh.rect.x += outline->distance;
+            sh.rect.y += outline->distance;
+            out.push_back(sh);
+        }
+        if (const Shadow* shadow = place.shadow) {
+            DrawCommand sh = d;
+            sh.color = Faded(shadow->effectColor, place.alpha);
+            sh.rect.x += shadow->offset.x;
+            sh.rect.y += shadow->offset.y;
+            out.push_back(sh);
+        }
+        d.color = Faded(color, place.alpha);
+        out.push_back(std::move(d));
+    }
 }
 
 }  // namespace engine

@@ -12,11 +12,28 @@
 
 namespace engine {
 
-// Something drawn from the object's rectangle.
+struct DrawCommand;
+class Outline;
+class Shadow;
+
+// Where and how a graphic is drawn this frame: its object's rect and turn, the fade of the groups
+// above it, and the effects on its object that are switched on.
+struct DrawPlace {
+    Rect rect;
+    float rotation = 0;
+    float alpha = 1;
+    Vec3 scale{1, 1, 1};
+    const Shadow* shadow = nullptr;
+    const Outline* outline = nullptr;
+};
+
+// Something drawn from the object's rectangle. Each kind adds its own drawing to the frame's list.
 class Graphic : public Component {
   public:
     Color color = kWhite;
     bool raycastTarget = true;  // takes pointer hits (and blocks what is below)
+    Graphic* AsGraphic() override { return this; }
+    virtual void AddDrawing(const DrawPlace& place, std::vector<DrawCommand>& out) = 0;
 };
 
 // A line of a label after wrapping: where it starts in the text and how long it is.
@@ -27,6 +44,7 @@ struct LabelLine {
 
 class Label final : public Cloneable<Label, Graphic> {
   public:
+    void AddDrawing(const DrawPlace& place, std::vector<DrawCommand>& out) override;
     Label() { raycastTarget = false; }
     std::u16string text;  // drawn as given: display form for Arabic
     FontStyle style;
@@ -54,6 +72,7 @@ class Label final : public Cloneable<Label, Graphic> {
 
 class Image final : public Cloneable<Image, Graphic> {
   public:
+    void AddDrawing(const DrawPlace& place, std::vector<DrawCommand>& out) override;
     enum class Type { Simple, Sliced, Filled };
     std::string sprite = "panel";
     Type type = Type::Simple;
@@ -62,6 +81,7 @@ class Image final : public Cloneable<Image, Graphic> {
 
 class RawImage final : public Cloneable<RawImage, Graphic> {
   public:
+    void AddDrawing(const DrawPlace& place, std::vector<DrawCommand>& out) override;
     std::string texture = "bar";
 };
 

@@ -762,91 +762,23 @@ void LayoutWalk(Object& o) {
     for (auto& child : o.children()) LayoutWalk(*child);
 }
 
-DrawCommand SpriteCommand(const std::string& sprite) {
-    DrawCommand d;
-    d.sprite = sprite;
-    return d;
-}
-
-Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
-
 void DrawWalk(Object& o, float alpha, std::vector<DrawCommand>& out) {
     if (!o.activeSelf() || o.destroyed()) return;
     if (auto* group = o.GetComponent<CanvasGroup>()) alpha *= group->alpha;
     if (alpha <= 0.001f) return;
-    Rect rect = o.WorldRect();
+    DrawPlace place;
+    place.rect = o.WorldRect();
+    place.rotation = o.rotation;
+    place.alpha = alpha;
+    place.scale = o.lossyScale();
     // Effects switched off are not drawn.
-    const Shadow* shadow = o.GetComponent<Shadow>();
-    if (shadow && !shadow->enabled()) shadow = nullptr;
-    const Outline* outline = o.GetComponent<Outline>();
-    if (outline && !outline->enabled()) outline = nullptr;
-    for (auto& c : o.components()) {
-        if (!c->enabled()) continue;
-        if (auto* image = dynamic_cast<Image*>(c.get())) {
-            Rect r = rect;
-            if (image->type == Image::Type::Filled) r.w *= std::clamp(image->fillAmount, 0.f, 1.f);
-            if (shadow) {
-                DrawCommand s = SpriteCommand(image->sprite);
-                s.color = Faded(shadow->effectColor, alpha * image->color.a);
-                s.rect = {r.x + shadow->offset.x, r.y + shadow->offset.y, r.w, r.h};
-                s.rotation = o.rotation;
-                out.push_back(std::move(s));
-            }
-            if (outline) {
-                // The sprite again behind, grown by the distance on every side.
-                const float grow = outline->distance;
-                DrawCommand e = SpriteCommand(image->sprite);
-                e.color = Faded(outline->effectColor, alpha * image->color.a);
-                e.rect = {r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
-                e.rotation = o.rotation;
-                out.push_back(std::move(e));
-            }
-            DrawCommand d = SpriteCommand(image->sprite);
-            d.color = Faded(image->color, alpha);
-            d.rect = r;
-            d.rotation = o.rotation;
-            out.push_back(std::move(d));
-        } else if (auto* raw = dynamic_cast<RawImage*>(c.get())) {
-            DrawCommand d = SpriteCommand(raw->texture);
-            d.color = Faded(raw->color, alpha);
-            d.rect = rect;
-            d.rotation = o.rotation;
-            out.push_back(std::move(d));
-        } else if (auto* label = dynamic_cast<Label*>(c.get())) {
-            if (label->text.empty()) continue;
-            const auto& lines = label->lines();
-            Vec3 s = o.lossyScale();
-            FontStyle style = label->style;
-            style.size *= std::abs(s.y);
-            float lineHeight = style.size * 1.25f;
-            float top = rect.y + rect.h / 2 - lineHeight * lines.size() / 2;
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                DrawCommand d;
-                d.kind = DrawCommand::Kind::Text;
-                d.text = label->text.substr(lines[i].start, lines[i].length);
-                d.style = style;
-                d.align = label->align;
-                d.rect = {rect.x, top + lineHeight * i, rect.w, lineHeight};
-                d.rotation = o.rotation;
-                if (outline) {
-                    DrawCommand sh = d;
-                    sh.color = Faded(outline->effectColor, alpha);
-                    sh.rect.x += outline->distance;
-                    sh.rect.y += outline->distance;
-                    out.push_back(sh);
-                }
-                if (shadow) {
-                    DrawCommand sh = d;
-                    sh.color = Faded(shadow->effectColor, alpha);
-                    sh.rect.x += shadow->offset.x;
-                    sh.rect.y += shadow->offset.y;
-                    out.push_back(sh);
-                }
-                d.color = Faded(label->color, alpha);
-                out.push_back(std::move(d));
-            }
-        }
-    }
+    place.shadow = o.GetComponent<Shadow>();
+    if (place.shadow && !place.shadow->enabled()) place.shadow = nullptr;
+    place.outline = o.GetComponent<Outline>();
+    if (place.outline && !place.outline->enabled()) place.outline = nullptr;
+    for (auto& c : o.components())
+        if (c->enabled())
+            if (Graphic* graphic = c->AsGraphic()) graphic->AddDrawing(place, out);
     for (auto& child : o.children()) DrawWalk(*child, alpha, out);
 }
 }  // namespace
