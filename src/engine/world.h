@@ -133,8 +133,9 @@ class World {
     Canvas* canvas = nullptr;
     bool drewThisFrame() const { return drewThisFrame_; }
     void ForceRedraw() { forceRedraw_ = true; }
-    Color backgroundTop = Color::Bytes(18, 70, 82);
-    Color backgroundBottom = Color::Bytes(10, 34, 52);
+    // The backdrop under everything, a vertical gradient; the game sets its own.
+    Color backgroundTop = Color::Bytes(0, 0, 0);
+    Color backgroundBottom = Color::Bytes(0, 0, 0);
 
     // The object a press began on (for tests and the built-in player).
     Object* pressedObject() const { return pressed_.get(); }

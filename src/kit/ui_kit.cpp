@@ -6,6 +6,11 @@
 
 namespace kit {
 
+void SetBackdrop(engine::World& world) {
+    world.backgroundTop = palette::kBackdropTop;
+    world.backgroundBottom = palette::kBackdropBottom;
+}
+
 std::u16string Number(long long value) {
     std::u16string out;
     for (char c : std::to_string(value))

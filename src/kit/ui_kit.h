@@ -28,7 +28,13 @@ inline constexpr engine::Color kShade = engine::Color::Bytes(6, 20, 30, 170);
 inline constexpr engine::Color kText = engine::Color::Bytes(246, 244, 236);
 // Gold text on the dark backdrop and its translucent badges.
 inline constexpr engine::Color kGoldText = engine::Color::Bytes(255, 208, 112);
+// The backdrop behind every screen, top to bottom.
+inline constexpr engine::Color kBackdropTop = engine::Color::Bytes(18, 70, 82);
+inline constexpr engine::Color kBackdropBottom = engine::Color::Bytes(10, 34, 52);
 }  // namespace palette
+
+// The game's backdrop on `world` (the engine's own is plain black).
+void SetBackdrop(engine::World& world);
 
 // A plain object at `position` (relative to the parent) with a rectangle.
 engine::Object& Node(engine::World& world, engine::Object* parent, std::string name,

@@ -62,6 +62,7 @@ void TileRow(World& world, Object* parent, Vec2 at) {
 constexpr engine::Color kWarningColour = engine::Color::Bytes(255, 196, 160);
 
 void RegisterScenes(World& world, const GameContent& content) {
+    kit::SetBackdrop(world);
     world.RegisterScene("Menu", [](World& w) { BuildMenu(w); });
     world.RegisterScene("Stages", [](World& w) { BuildStages(w); });
     world.RegisterScene("All", [&content](World& w) { BuildAll(w, content); });

@@ -85,7 +85,7 @@ TEST_F(DrawTest, UnchangedFrameIsSkippedAndAnyVisibleChangeRedraws) {
         {"group faded", [](DrawScene& s) { s.panel->AddComponent<CanvasGroup>().alpha = 0.5f; }},
         {"background",
          [](DrawScene& s) {
-             s.world.backgroundTop = Color{0, 0, 0, 1};
+             s.world.backgroundTop = Color{0.2f, 0.1f, 0, 1};
          }},
         {"forced", [](DrawScene& s) { s.world.ForceRedraw(); }},
     };

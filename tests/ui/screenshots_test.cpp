@@ -35,6 +35,7 @@ class Screenshots : public ::testing::TestWithParam<int> {
             {.headless = true, .width = width, .height = width * 16 / 9}, &error);
         ASSERT_TRUE(backend) << error;
         world.SetMeasurer(&backend->measurer());
+        kit::SetBackdrop(world);
         world.SetAudio(&backend->audio());
         backend->BeginFrame();
         world.canvas = &backend->canvas();
