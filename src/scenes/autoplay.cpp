@@ -1,6 +1,7 @@
 #include "scenes/autoplay.h"
 
 #include "economy/aide_displayer.h"
+#include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "kinds/kinds.h"
@@ -70,6 +71,10 @@ std::vector<engine::InputEvent> AutoPlayer::NextFrame(engine::World& world) {
                 return {};
             }
             auto* next = success->CloseButton.get();
+            // Continue waits for the disk, which game frames do not measure: on a busy machine
+            // thousands of frames can pass during one fsync. The built-in player waits for the
+            // disk itself, so its frame limits stay about the game.
+            if (next && !next->interactable && !success->counting()) world.store().Flush();
             if (next && next->interactable && !success->counting()) {
                 ++done_;
                 levelInProgress_ = -1;
