@@ -38,6 +38,7 @@
 #include "game3/sound_on_animation4.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"
+#include "ui/how_to_play.h"
 
 namespace {
 
@@ -155,6 +156,8 @@ class Screen {
         w.store().SetInt(shell::Controller::IndexLevelGenerale_Playerbref_Name, preset.general);
         w.store().SetInt(shell::Controller::IndexLevelInGame1_Playerbref_Name, preset.inGame1);
         w.store().SetInt(shell::Controller::IndexLevelInGame2_Playerbref_Name, preset.inGame2);
+        // A player who has met every kind: the how-to-play card would cover the level.
+        for (int k = 1; k <= 3; ++k) w.store().SetInt(ui::FirstMeeting::KeyOf(k), 1);
         if (setup.scene != ScreenSetup::Scene::Level) {
             w.LoadSceneNow(setup.scene == ScreenSetup::Scene::Menu ? "Menu" : "Stages");
             for (int i = 0; i < 120; ++i) Frame();
