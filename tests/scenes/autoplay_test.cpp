@@ -6,10 +6,6 @@
 
 #include "ads/ad_manager.h"
 #include "ads/simulated_client.h"
-#include "content/game1_content.h"
-#include "content/game2_content.h"
-#include "content/game3_content.h"
-#include "content_dir.h"
 #include "economy/aide_displayer.h"
 #include "economy/economy_scene.h"
 #include "engine/log.h"
@@ -17,11 +13,10 @@
 #include "engine/store.h"
 #include "engine/world.h"
 #include "scenes/scenes.h"
+#include "scenes/shipped_content.h"
 #include "shell/controller.h"
 
 namespace {
-
-const std::filesystem::path kContent = BEXANI_CONTENT_DIR;
 
 struct Outcome {
     std::string message;
@@ -34,13 +29,7 @@ class WholeGameTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::ResetSharedState();
-        auto g1 = content::LoadGame1(kContent / "game1.json");
-        auto g2 = content::LoadGame2(kContent / "game2.json");
-        auto g3 = content::LoadGame3(kContent / "game3.json");
-        ASSERT_TRUE(g1.ok() && g2.ok() && g3.ok());
-        content.game1 = *g1.content;
-        content.game2 = *g2.content;
-        content.game3 = *g3.content;
+        ASSERT_TRUE(scenes::LoadShippedContent(content));
     }
     void TearDown() override {
         ads::AdManager::client = nullptr;

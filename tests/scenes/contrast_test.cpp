@@ -11,10 +11,6 @@
 
 #include "ads/ad_manager.h"
 #include "ads/simulated_client.h"
-#include "content/game1_content.h"
-#include "content/game2_content.h"
-#include "content/game3_content.h"
-#include "content_dir.h"
 #include "engine/render.h"
 #include "engine/shared_state.h"
 #include "engine/store.h"
@@ -22,11 +18,11 @@
 #include "engine/world.h"
 #include "scenes/autoplay.h"
 #include "scenes/scenes.h"
+#include "scenes/shipped_content.h"
 #include "text/utf.h"
 
 namespace {
 
-const std::filesystem::path kContent = BEXANI_CONTENT_DIR;
 using engine::Color;
 
 double Linear(double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
@@ -93,13 +89,7 @@ class Contrast : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::ResetSharedState();
-        auto g1 = content::LoadGame1(kContent / "game1.json");
-        auto g2 = content::LoadGame2(kContent / "game2.json");
-        auto g3 = content::LoadGame3(kContent / "game3.json");
-        ASSERT_TRUE(g1.ok() && g2.ok() && g3.ok());
-        content.game1 = *g1.content;
-        content.game2 = *g2.content;
-        content.game3 = *g3.content;
+        ASSERT_TRUE(scenes::LoadShippedContent(content));
         client = &world.CreateObject("Adverts").AddComponent<ads::SimulatedAdClient>();
         std::string error;
         ASSERT_TRUE(client->settings.Parse("latency=0.1,reward=1", &error)) << error;

@@ -8,10 +8,6 @@
 
 #include "ads/ad_manager.h"
 #include "ads/simulated_client.h"
-#include "content/game1_content.h"
-#include "content/game2_content.h"
-#include "content/game3_content.h"
-#include "content_dir.h"
 #include "economy/aide_displayer.h"
 #include "engine/gesture.h"
 #include "engine/sdl/backend.h"
@@ -25,12 +21,11 @@
 #include "progression/celebration.h"
 #include "scenes/autoplay.h"
 #include "scenes/scenes.h"
+#include "scenes/shipped_content.h"
 #include "shell/controller.h"
 #include "shell/menus.h"
 
 namespace {
-
-const std::filesystem::path kContent = BEXANI_CONTENT_DIR;
 
 class FeelPictures : public ::testing::Test {
   protected:
@@ -40,13 +35,7 @@ class FeelPictures : public ::testing::Test {
         out = folder;
         std::filesystem::create_directories(out);
         engine::ResetSharedState();
-        auto g1 = content::LoadGame1(kContent / "game1.json");
-        auto g2 = content::LoadGame2(kContent / "game2.json");
-        auto g3 = content::LoadGame3(kContent / "game3.json");
-        ASSERT_TRUE(g1.ok() && g2.ok() && g3.ok());
-        content.game1 = *g1.content;
-        content.game2 = *g2.content;
-        content.game3 = *g3.content;
+        ASSERT_TRUE(scenes::LoadShippedContent(content));
         std::string error;
         backend =
             engine::sdl::Backend::Create({.headless = true, .width = 540, .height = 960}, &error);

@@ -3,10 +3,6 @@
 
 #include "ads/ad_manager.h"
 #include "ads/simulated_client.h"
-#include "content/game1_content.h"
-#include "content/game2_content.h"
-#include "content/game3_content.h"
-#include "content_dir.h"
 #include "economy/aide_displayer.h"
 #include "engine/render.h"
 #include "engine/shared_state.h"
@@ -16,11 +12,10 @@
 #include "game2/level_manager2.h"
 #include "game3/levels_controller.h"
 #include "scenes/scenes.h"
+#include "scenes/shipped_content.h"
 #include "shell/controller.h"
 
 namespace {
-
-const std::filesystem::path kContent = BEXANI_CONTENT_DIR;
 
 // Every sprite and text of a frame with its rectangle, in drawing order.
 struct Drawn {
@@ -55,13 +50,7 @@ class HintCardDrawn : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
         engine::ResetSharedState();
-        auto g1 = content::LoadGame1(kContent / "game1.json");
-        auto g2 = content::LoadGame2(kContent / "game2.json");
-        auto g3 = content::LoadGame3(kContent / "game3.json");
-        ASSERT_TRUE(g1.ok() && g2.ok() && g3.ok());
-        content.game1 = *g1.content;
-        content.game2 = *g2.content;
-        content.game3 = *g3.content;
+        ASSERT_TRUE(scenes::LoadShippedContent(content));
         client = &world.CreateObject("Adverts").AddComponent<ads::SimulatedAdClient>();
         std::string error;
         ASSERT_TRUE(client->settings.Parse("latency=0.1", &error)) << error;

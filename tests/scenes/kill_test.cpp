@@ -15,15 +15,12 @@
 
 #include "ads/ad_manager.h"
 #include "ads/simulated_client.h"
-#include "content/game1_content.h"
-#include "content/game2_content.h"
-#include "content/game3_content.h"
-#include "content_dir.h"
 #include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/world.h"
 #include "scenes/autoplay.h"
 #include "scenes/scenes.h"
+#include "scenes/shipped_content.h"
 #include "shell/controller.h"
 
 namespace {
@@ -31,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using shell::Controller;
 
-const fs::path kContent = BEXANI_CONTENT_DIR;
 const char* const kKeys[] = {"ARABARA", "ARABA1", "ARABA2", "ARABA4", "SCORA", "FORSA"};
 constexpr int kLevels = 3;  // one level of each kind
 
@@ -78,13 +74,7 @@ class CountingStore final : public engine::KeyValueStore {
 class KillTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto g1 = content::LoadGame1(kContent / "game1.json");
-        auto g2 = content::LoadGame2(kContent / "game2.json");
-        auto g3 = content::LoadGame3(kContent / "game3.json");
-        ASSERT_TRUE(g1.ok() && g2.ok() && g3.ok());
-        content_.game1 = *g1.content;
-        content_.game2 = *g2.content;
-        content_.game3 = *g3.content;
+        ASSERT_TRUE(scenes::LoadShippedContent(content_));
         dir_ = fs::temp_directory_path() / ("bexani-kill-" + std::to_string(getpid()));
         fs::remove_all(dir_);
     }
