@@ -13,6 +13,13 @@ namespace {
 LevelsManager* Manager(engine::Object& panel) { return panel.GetComponent<LevelsManager>(); }
 }  // namespace
 
+// How this kind is played, for its how-to-play card.
+constexpr std::u16string_view kHowToPlay =
+    u"في كل مستوى حروف تخفي أربع كلمات أو خمسًا. ضع إصبعك على حرف، ثم اسحبه فوق الحروف "
+    u"الأخرى بترتيب الكلمة وارفعه عند آخر حرف. إذا كانت الكلمة صحيحة ثبتت حروفها بلونها، "
+    u"وكُتبت في خانتها، وربحت نقطة. "
+    u"اعثر على كل الكلمات لتنتقل إلى المستوى التالي.";
+
 const kit::PuzzleKind& Kind() {
     static const kit::PuzzleKind kind{
         1,
@@ -48,6 +55,8 @@ const kit::PuzzleKind& Kind() {
             return text::DisplayForm(*word, {tashkeel, hinduNumbers});
         },
         false,
+        u"اسحب الحروف",
+        kHowToPlay,
     };
     return kind;
 }

@@ -15,6 +15,13 @@ namespace {
 LevelManager2* Manager(engine::Object& panel) { return panel.GetComponent<LevelManager2>(); }
 }  // namespace
 
+// How this kind is played, for its how-to-play card.
+constexpr std::u16string_view kHowToPlay =
+    u"تخفي الشبكة ست كلمات على الأكثر، ولكل كلمة صورة تدل عليها. اسحب إصبعك فوق خانات "
+    u"متجاورة لتكوّن كلمة منها. تبقى الكلمة الصحيحة محاطة بلونها، وتطير حروفها إلى صورتها، "
+    u"ويمنحك كل حرف يصل نقطة. "
+    u"تأمّل الصور جيدًا، فهي مفتاح الحل.";
+
 const kit::PuzzleKind& Kind() {
     static const kit::PuzzleKind kind{
         2,
@@ -62,6 +69,8 @@ const kit::PuzzleKind& Kind() {
             return text::DisplayForm(*word, {tashkeel, hinduNumbers});
         },
         false,
+        u"الشبكة",
+        kHowToPlay,
     };
     return kind;
 }

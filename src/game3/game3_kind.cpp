@@ -13,6 +13,13 @@ namespace {
 LevelsController* Levels(engine::Object& panel) { return panel.GetComponent<LevelsController>(); }
 }  // namespace
 
+// How this kind is played, for its how-to-play card.
+constexpr std::u16string_view kHowToPlay =
+    u"أمامك ثلاثة حروف أو أربعة، وتحتها صف من الخانات المخفية لكل كلمة. صِل بين الحروف "
+    u"بإصبعك لتكوّن كلمة، فإن كانت صحيحة ظهرت في صفها حرفًا بعد حرف. إذا احترت فاضغط زر "
+    u"الخلط ليتغير ترتيب الحروف. "
+    u"تنتهي المرحلة حين تكشف كل الكلمات.";
+
 const kit::PuzzleKind& Kind() {
     static const kit::PuzzleKind kind{
         3,
@@ -49,6 +56,8 @@ const kit::PuzzleKind& Kind() {
             return *found;
         },
         true,
+        u"تكوين الكلمات",
+        kHowToPlay,
     };
     return kind;
 }

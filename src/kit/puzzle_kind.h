@@ -4,6 +4,7 @@
 // and the built-in player go through it instead of naming the kinds one by one.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.h"
@@ -50,6 +51,11 @@ struct PuzzleKind {
                                               bool hinduNumbers) = nullptr;
     // True when a hint shows the strip too, not only the card.
     bool hintShowsStrip = false;
+
+    // Its how-to-play card: the kind's name under the title, and how it is played (logical
+    // order, paragraphs split by '\n'; the card adds the hint's paragraph).
+    std::u16string_view title;
+    std::u16string_view howToPlay;
 };
 
 // The first word still to find. Unused answer slots hold "": a hint on one of those would show

@@ -215,7 +215,7 @@ void BuildAll(World& world, const GameContent& content) {
     closer(settings.Find("SettingsClose"));
     for (std::size_t k = 0; k < panels.size(); ++k) {
         const kit::PuzzleKind& kind = *kinds::All()[k];
-        Object& help = ui::BuildHowToPlayPanel(world, all, kind.number);
+        Object& help = ui::BuildHowToPlayPanel(world, all, kind);
         closer(help.Find("HowToPlayClose"));
         // Two fingers enlarge the explanation for those who need bigger text.
         if (Object* card = help.Find("HowToPlayCard")) ui::AttachZoom(*card);

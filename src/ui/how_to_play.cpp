@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "kit/puzzle_kind.h"
 #include "kit/ui_kit.h"
 #include "text/display_form.h"
 #include "ui/text_fixer.h"
@@ -19,40 +20,9 @@ namespace pal = kit::palette;
 
 namespace {
 
-constexpr std::u16string_view kWordSwipe =
-    u"في كل مستوى حروف تخفي أربع كلمات أو خمسًا. ضع إصبعك على حرف، ثم اسحبه فوق الحروف "
-    u"الأخرى بترتيب الكلمة وارفعه عند آخر حرف. إذا كانت الكلمة صحيحة ثبتت حروفها بلونها، "
-    u"وكُتبت في خانتها، وربحت نقطة. "
-    u"اعثر على كل الكلمات لتنتقل إلى المستوى التالي.";
-
-constexpr std::u16string_view kGrid =
-    u"تخفي الشبكة ست كلمات على الأكثر، ولكل كلمة صورة تدل عليها. اسحب إصبعك فوق خانات "
-    u"متجاورة لتكوّن كلمة منها. تبقى الكلمة الصحيحة محاطة بلونها، وتطير حروفها إلى صورتها، "
-    u"ويمنحك كل حرف يصل نقطة. "
-    u"تأمّل الصور جيدًا، فهي مفتاح الحل.";
-
-constexpr std::u16string_view kWordBuilding =
-    u"أمامك ثلاثة حروف أو أربعة، وتحتها صف من الخانات المخفية لكل كلمة. صِل بين الحروف "
-    u"بإصبعك لتكوّن كلمة، فإن كانت صحيحة ظهرت في صفها حرفًا بعد حرف. إذا احترت فاضغط زر "
-    u"الخلط ليتغير ترتيب الحروف. "
-    u"تنتهي المرحلة حين تكشف كل الكلمات.";
-
 constexpr std::u16string_view kHint =
     u"\nإن صعب عليك الحل فاستعمل المساعدة: تكشف لك كلمة ناقصة مدة أربع ثوانٍ مقابل ٢٠ قطعة "
     u"نقدية.";
-
-const char16_t* KindTitle(int kind) {
-    switch (kind) {
-        case 1:
-            return u"اسحب الحروف";
-        case 2:
-            return u"الشبكة";
-        case 3:
-            return u"تكوين الكلمات";
-        default:
-            return u"";
-    }
-}
 
 // Hands the explanation to the TextFixer beside it and asks for a run. Added after the
 // TextFixer, so its first run comes after the one that clears the request.
@@ -102,22 +72,13 @@ float BalancedWidth(engine::Label& label, std::u16string_view text, float widest
 
 }  // namespace
 
-std::u16string_view HowToPlayText(int kind) {
-    static const std::u16string texts[] = {
-        std::u16string(kWordSwipe) + std::u16string(kHint),
-        std::u16string(kGrid) + std::u16string(kHint),
-        std::u16string(kWordBuilding) + std::u16string(kHint),
-    };
-    if (kind < 1 || kind > 3) return {};
-    return texts[kind - 1];
+std::u16string HowToPlayText(const kit::PuzzleKind& kind) {
+    return std::u16string(kind.howToPlay) + std::u16string(kHint);
 }
 
-Object& BuildHowToPlayPanel(World& world, Object& parent, int kind) {
-    if (kind < 1 || kind > 3)
-        engine::Log("how-to-play panel: no puzzle kind " + std::to_string(kind) +
-                    "; the panel has no text");
+Object& BuildHowToPlayPanel(World& world, Object& parent, const kit::PuzzleKind& kind) {
     World::BuildScope scope(world);
-    Object& panel = kit::Panel(world, &parent, "HowToPlay" + std::to_string(kind), {0, 0},
+    Object& panel = kit::Panel(world, &parent, "HowToPlay" + std::to_string(kind.number), {0, 0},
                                {engine::kCanvasWidth, engine::kCanvasHeight}, pal::kShade, "bar");
     panel.SetPosition({engine::kCanvasWidth / 2, engine::kCanvasHeight / 2, 0});
 
@@ -125,18 +86,18 @@ Object& BuildHowToPlayPanel(World& world, Object& parent, int kind) {
     card.AddComponent<engine::Shadow>().offset = {0, 14};
     kit::Text(world, &card, "HowToPlayTitle", {0, -590}, {820, 120}, u"طريقة اللعب", 84, pal::kTeal,
               true, true);
-    kit::Text(world, &card, "HowToPlayKind", {0, -490}, {820, 80}, KindTitle(kind), 56,
+    kit::Text(world, &card, "HowToPlayKind", {0, -490}, {820, 80}, std::u16string(kind.title), 56,
               pal::kGoldDark, true);
 
     auto& body = kit::Text(world, &card, "HowToPlayText", {0, 0}, {800, 900}, u"", 50, pal::kInk);
     body.wrap = true;
     body.align = engine::TextAlign::Right;
     Object& text = body.object();
-    const float width = BalancedWidth(body, HowToPlayText(kind), text.size.x);
+    const std::u16string explanation = HowToPlayText(kind);
+    const float width = BalancedWidth(body, explanation, text.size.x);
     text.localPosition.x += (text.size.x - width) / 2;  // the right edge stays where it was
     text.size.x = width;
-    text.AddComponent<behaviours::ExplicationNot>().explication =
-        std::u16string(HowToPlayText(kind));
+    text.AddComponent<behaviours::ExplicationNot>().explication = explanation;
     text.AddComponent<TextFixer>();
     text.AddComponent<ReflowExplanation>();
 

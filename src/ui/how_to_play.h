@@ -11,16 +11,19 @@
 namespace engine {
 class World;
 }  // namespace engine
+namespace kit {
+struct PuzzleKind;
+}  // namespace kit
 
 namespace ui {
 
-// The explanation of puzzle kind 1, 2 or 3 (logical order; paragraphs split by '\n'); empty for
-// any other kind.
-std::u16string_view HowToPlayText(int kind);
+// The explanation of `kind` (logical order; paragraphs split by '\n'), the hint's paragraph last.
+std::u16string HowToPlayText(const kit::PuzzleKind& kind);
 
-// A full-screen panel (hidden) under `parent`, centred on the canvas. Its text is re-flowed the
-// first time it is shown. A kind other than 1..3 gets a log line and an empty text.
-engine::Object& BuildHowToPlayPanel(engine::World& world, engine::Object& parent, int kind);
+// A full-screen panel (hidden) under `parent`, centred on the canvas, named "HowToPlay<number>".
+// Its text is re-flowed the first time it is shown.
+engine::Object& BuildHowToPlayPanel(engine::World& world, engine::Object& parent,
+                                    const kit::PuzzleKind& kind);
 
 // A "?" button under `parent` at `position` (relative to the parent) that shows `panel`.
 engine::Button& AddHowToPlayButton(engine::World& world, engine::Object& parent,

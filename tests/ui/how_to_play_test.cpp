@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/sdl/fonts.h"
 #include "engine/world.h"
+#include "kinds/kinds.h"
 #include "text/display_form.h"
 #include "ui/text_fixer.h"
 
@@ -35,13 +36,14 @@ class HowToPlayTest : public ::testing::Test {
 };
 
 TEST_F(HowToPlayTest, EachKindsTextReadsTopDownAndEveryLineFitsTheLabel) {
-    for (int kind = 1; kind <= 3; ++kind) {
-        SCOPED_TRACE("kind " + std::to_string(kind));
+    for (const kit::PuzzleKind* each : kinds::All()) {
+        const kit::PuzzleKind& kind = *each;
+        SCOPED_TRACE("kind " + std::to_string(kind.number));
         Object* panel;
         engine::Button* opener;
         {
             World::BuildScope scope(world);
-            Object& root = world.CreateObject("Game" + std::to_string(kind));
+            Object& root = world.CreateObject("Game" + std::to_string(kind.number));
             panel = &ui::BuildHowToPlayPanel(world, root, kind);
             opener = &ui::AddHowToPlayButton(world, root, *panel, {120, 120});
         }
@@ -60,7 +62,7 @@ TEST_F(HowToPlayTest, EachKindsTextReadsTopDownAndEveryLineFitsTheLabel) {
         ASSERT_FALSE(shown.empty());
         ASSERT_EQ(shown.back(), u'\n');
 
-        const std::u16string logical(ui::HowToPlayText(kind));
+        const std::u16string logical = ui::HowToPlayText(kind);
         const text::DisplayOptions plain{.tashkeel = false, .hinduNumbers = false};
         auto lines = Split(shown.substr(0, shown.size() - 1), u'\n');
         EXPECT_GE(lines.size(), 5u);
@@ -90,17 +92,6 @@ TEST_F(HowToPlayTest, EachKindsTextReadsTopDownAndEveryLineFitsTheLabel) {
         g.Run(world);
         EXPECT_FALSE(panel->activeSelf());
     }
-}
-
-TEST_F(HowToPlayTest, UnknownKindGetsALogLineAndAnEmptyPanel) {
-    engine::RecordingLog log;
-    Object& root = world.CreateObject("Root");
-    Object& panel = ui::BuildHowToPlayPanel(world, root, 4);
-    EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(ui::HowToPlayText(4).empty());
-    panel.SetActive(true);
-    world.StepFrames(2);
-    EXPECT_TRUE(panel.Find("HowToPlayText")->GetComponent<engine::Label>()->text.empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/sdl/backend.h"
 #include "engine/shared_state.h"
 #include "engine/world.h"
+#include "kinds/kinds.h"
 #include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/settings_panel.h"
@@ -83,7 +84,7 @@ TEST_P(Screenshots, SettingsPanel) {
 
 TEST_P(Screenshots, ReflowedText) {
     Object& game = GameBehind();
-    for (int kind = 1; kind <= 3; ++kind) ui::BuildHowToPlayPanel(world, game, kind);
+    for (const kit::PuzzleKind* kind : kinds::All()) ui::BuildHowToPlayPanel(world, game, *kind);
     game.Find("HowToPlay1")->SetActive(true);
     Frames(3);
     Save("reflow", true);
