@@ -16,6 +16,7 @@
 #include "shell/controller.h"
 #include "shell/menus.h"
 #include "shell/sounds.h"
+#include "shell/word_shake.h"
 
 namespace game1 {
 
@@ -226,7 +227,7 @@ void BuildPanel(World& world, Object& panel,
     feedback.spelled = &spelled;
     feedback.plate = &plate;
     feedback.trail = &trail;
-    feedback.wrong = shell::sounds::kWrongWord;
+    panel.AddComponent<shell::WordShake>();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "game1/game_manager.h"
 #include "game1/levels_manager.h"
 #include "game1/onmouve.h"
-#include "shell/controller.h"
+#include "shell/word_shake.h"
 #include "text/display_form.h"
 
 namespace game1 {
@@ -45,7 +45,6 @@ void SwipeFeedback::Update() {
 
 void SwipeFeedback::Released() {
     ClearTrail();
-    const std::size_t crossed = path_.size();
     std::vector<engine::ObjectRef> tiles = std::move(path_);
     path_.clear();
     if (LevelsManager::AnswerIsTrue) {
@@ -53,27 +52,12 @@ void SwipeFeedback::Released() {
         return;
     }
     if (auto* p = plate.get()) p->SetActive(false);
-    if (crossed < 2) return;  // a tap on one tile is no word at all
-    StopShake();
-    for (auto& ref : tiles)
-        if (engine::Object* tile = ref.get()) shaken_.push_back({tile, tile->localPosition.x});
-    if (shell::Controller::sound)
-        if (auto* player = object().GetComponent<engine::SoundPlayer>()) player->PlayOneShot(wrong);
-    StartSequence(Shake());
+    if (auto* shake = object().GetComponent<shell::WordShake>()) shake->Start(tiles);
 }
 
-engine::Sequence SwipeFeedback::Shake() {
-    float t = 0;
-    while (t < kShakeSeconds) {
-        const float fade = 1 - t / kShakeSeconds;
-        const float offset =
-            kShakeAmplitude * fade * std::sin(t * 2 * std::numbers::pi_v<float> * 12);
-        for (const Shaken& s : shaken_)
-            if (engine::Object* tile = s.tile.get()) tile->localPosition.x = s.restX + offset;
-        co_await engine::NextFrame();
-        t += world().deltaTime();
-    }
-    StopShake();
+bool SwipeFeedback::shaking() const {
+    auto* shake = object().GetComponent<shell::WordShake>();
+    return shake && shake->shaking();
 }
 
 engine::Sequence SwipeFeedback::Pop() {
@@ -87,12 +71,6 @@ engine::Sequence SwipeFeedback::Pop() {
     }
     o.localScale = {1, 1, 1};
     o.SetActive(false);
-}
-
-void SwipeFeedback::StopShake() {
-    for (const Shaken& s : shaken_)
-        if (engine::Object* tile = s.tile.get()) tile->localPosition.x = s.restX;
-    shaken_.clear();
 }
 
 void SwipeFeedback::DrawTrail() {
@@ -134,7 +112,6 @@ void SwipeFeedback::ClearTrail() {
 void SwipeFeedback::Hidden() {
     // Cut off by leaving the panel: nothing of the swipe may be left over on return.
     ClearTrail();
-    StopShake();
     path_.clear();
     moving_ = false;
     if (auto* p = plate.get()) {

@@ -1,10 +1,9 @@
 #pragma once
 // What the player sees and hears while swiping: the word being spelled above the board, a trail
 // from tile to tile in the order the finger crossed them, a pop of that word when it is one of
-// the level's, and a shake with a low sound when it is not.
+// the level's, and the panel's wrong-word shake when it is not.
 #include <vector>
 
-#include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/ui.h"
 
@@ -14,21 +13,18 @@ class LevelsManager;
 
 class SwipeFeedback final : public engine::Cloneable<SwipeFeedback, engine::Behaviour> {
   public:
-    static constexpr float kShakeSeconds = 0.4f;
-    static constexpr float kShakeAmplitude = 26;  // canvas units, at the start
     static constexpr float kTrailWidth = 30;
 
     // --- authored ---
     engine::Ref<engine::Label> spelled;  // on `plate`
     engine::ObjectRef plate;             // above the board, over everything while a swipe lasts
     engine::ObjectRef trail;             // holds the trail's bars, drawn under the tiles' letters
-    engine::SoundClip wrong;
 
     void FirstRun() override;
     void Update() override;
     void Hidden() override;
 
-    bool shaking() const { return !shaken_.empty(); }
+    bool shaking() const;
 
     void RemapReferences(const engine::CloneMap& map) override {
         map.Remap(spelled);
@@ -41,18 +37,11 @@ class SwipeFeedback final : public engine::Cloneable<SwipeFeedback, engine::Beha
     void Released();
     void DrawTrail();
     void ClearTrail();
-    void StopShake();
-    engine::Sequence Shake();
     engine::Sequence Pop();
 
     engine::Ref<LevelsManager> levels_;
     std::vector<engine::ObjectRef> path_;  // the tiles crossed, in order
     std::vector<engine::ObjectRef> bars_;
-    struct Shaken {
-        engine::ObjectRef tile;
-        float restX;
-    };
-    std::vector<Shaken> shaken_;
     bool moving_ = false;
 };
 

@@ -20,6 +20,7 @@
 #include "shell/controller.h"
 #include "shell/menus.h"
 #include "shell/sounds.h"
+#include "shell/word_shake.h"
 
 namespace game2 {
 
@@ -293,6 +294,7 @@ void BuildPanel(World& world, Object& panel, const Frame& frame, const std::map<
                 const std::function<void(LevelManager2&, Holders)>& addLevels) {
     panel.AddComponent<engine::SoundPlayer>();
     auto& manager = panel.AddComponent<LevelManager2>();
+    panel.AddComponent<shell::WordShake>();
     manager.InstintiateSound = shell::sounds::kDeal;
     manager.scoreSound = shell::sounds::kScoreTick;
     const float halfW = engine::kCanvasWidth / 2;

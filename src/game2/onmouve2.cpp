@@ -7,6 +7,7 @@
 #include "game2/game_manager2.h"
 #include "game2/level_manager2.h"
 #include "shell/controller.h"
+#include "shell/word_shake.h"
 
 namespace game2 {
 
@@ -65,6 +66,8 @@ void onmouve2::Down() {
         engine::Log("game 2: cell " + std::to_string(Number) + " has no level manager");
         return;
     }
+    // A new selection starts from the cells' own places.
+    if (auto* shake = manager->object().GetComponent<shell::WordShake>()) shake->Stop();
     indexEnter = 1;
     Click();
     LevelManager2::AnswerIsTrue = false;
@@ -112,6 +115,8 @@ void onmouve2::Up() {
         manager->CharacterAnimatorManager();
         LevelManager2::indexCorrectAnswer += 1;
     } else {
+        if (auto* shake = manager->object().GetComponent<shell::WordShake>())
+            shake->Start(manager->CareauxSelected);
         manager->Decolor();
         manager->RemoveLines();
         manager->DeSelecte();

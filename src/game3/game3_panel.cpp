@@ -15,6 +15,7 @@
 #include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/sounds.h"
+#include "shell/word_shake.h"
 #include "text/utf.h"
 
 namespace game3 {
@@ -217,6 +218,7 @@ void BuildPanel(World& world, Object& panel,
                 const std::function<void(LevelsController&, Object&)>& addLevels) {
     panel.AddComponent<engine::SoundPlayer>();
     auto& controller = panel.AddComponent<LevelsController>();
+    panel.AddComponent<shell::WordShake>();
     controller.InstintiateSound = shell::sounds::kButton;
     engine::Ref<LevelsController> controllerRef(&controller);
 

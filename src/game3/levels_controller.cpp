@@ -13,6 +13,7 @@
 #include "progression/admob_native.h"
 #include "shell/controller.h"
 #include "shell/loading_screen.h"
+#include "shell/word_shake.h"
 
 namespace game3 {
 
@@ -254,6 +255,7 @@ engine::Sequence LevelsController::WaitStage1([[maybe_unused]] std::u16string na
         }
     if (match < 0) {
         AnswerIsTrue = false;
+        if (auto* shake = object().GetComponent<shell::WordShake>()) shake->Start(CareauxSelected);
         StageCheck();
         co_return;
     }

@@ -5,6 +5,7 @@
 #include "game3/levels_controller.h"
 #include "game3/scene_util.h"
 #include "shell/controller.h"
+#include "shell/word_shake.h"
 
 namespace game3 {
 
@@ -47,6 +48,8 @@ void onmouve4::Down() {
         engine::Log("game 3 tile: no level controller; the press is ignored");
         return;
     }
+    // A new selection starts from the tiles' own places.
+    if (auto* shake = levels->object().GetComponent<shell::WordShake>()) shake->Stop();
     indexEnter = 1;
     Play(clikk);
     Enlarge();
