@@ -55,6 +55,7 @@ const kit::PuzzleKind& Kind() {
             return text::DisplayForm(*word, {tashkeel, hinduNumbers});
         },
         false,
+        true,
         u"اسحب الحروف",
         kHowToPlay,
     };

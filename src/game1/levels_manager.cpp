@@ -5,6 +5,7 @@
 #include "ads/ad_manager.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "game1/game1_kind.h"
 #include "game1/game_manager.h"
 #include "game1/onmouve.h"
 #include "kit/ui_kit.h"
@@ -30,6 +31,7 @@ auto At(V& list, int index) -> decltype(&list[0]) {
 
 void LevelsManager::Shown() {
     Controller::GameActive = 1;
+    Controller::KindShown = &Kind();
     if (successOwed_) {
         successOwed_ = false;
         after();

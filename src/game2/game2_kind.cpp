@@ -69,6 +69,7 @@ const kit::PuzzleKind& Kind() {
             return text::DisplayForm(*word, {tashkeel, hinduNumbers});
         },
         false,
+        false,
         u"الشبكة",
         kHowToPlay,
     };

@@ -5,6 +5,7 @@
 #include "ads/ad_manager.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "game2/game2_kind.h"
 #include "game2/game_manager2.h"
 #include "game2/onmouve2.h"
 #include "game2/translate_scripte.h"
@@ -33,6 +34,7 @@ onmouve2* CellOf(const engine::ObjectRef& ref) {
 
 void LevelManager2::Shown() {
     Controller::GameActive = 2;
+    Controller::KindShown = &Kind();
     if (successOwed_) {
         successOwed_ = false;
         after();

@@ -56,6 +56,7 @@ const kit::PuzzleKind& Kind() {
             return *found;
         },
         true,
+        true,
         u"تكوين الكلمات",
         kHowToPlay,
     };

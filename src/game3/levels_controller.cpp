@@ -7,6 +7,7 @@
 #include "engine/world.h"
 #include "game3/data_scripts.h"
 #include "game3/dmas.h"
+#include "game3/game3_kind.h"
 #include "game3/game_manager4.h"
 #include "game3/onmouve4.h"
 #include "game3/scene_util.h"
@@ -65,7 +66,10 @@ void LevelsController::Play(const engine::SoundClip& clip) {
 
 // ---------------------------------------------------------------- lifecycle
 
-void LevelsController::Shown() { Controller::GameActive = 4; }
+void LevelsController::Shown() {
+    Controller::GameActive = 4;
+    Controller::KindShown = &Kind();
+}
 
 void LevelsController::Hidden() {
     // A drag cut off by leaving the panel never gets its release: free its tiles now.

@@ -51,6 +51,9 @@ struct PuzzleKind {
                                               bool hinduNumbers) = nullptr;
     // True when a hint shows the strip too, not only the card.
     bool hintShowsStrip = false;
+    // True when a found word's score point gives a point while this kind is shown; a kind that
+    // pays its own way (per letter) leaves it false so a word is not paid twice.
+    bool paysPerWord = false;
 
     // Its how-to-play card: the kind's name under the title, and how it is played (logical
     // order, paragraphs split by '\n'; the card adds the hint's paragraph).

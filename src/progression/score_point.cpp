@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/world.h"
+#include "kit/puzzle_kind.h"
 #include "shell/controller.h"
 
 namespace progression {
@@ -50,7 +51,7 @@ void test::ara() {
         if (auto* player = source.get()) player->PlayOneShot(clip);
     }
     if (paid_) return;
-    if (Controller::GameActive == 1 || Controller::GameActive == 4) {
+    if (const kit::PuzzleKind* shown = Controller::KindShown; shown && shown->paysPerWord) {
         paid_ = true;
         Controller::GainPoint(world().store());
     }

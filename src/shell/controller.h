@@ -7,6 +7,9 @@
 #include "engine/behaviour.h"
 #include "engine/shared_state.h"
 
+namespace kit {
+struct PuzzleKind;
+}  // namespace kit
 namespace engine {
 class KeyValueStore;
 }  // namespace engine
@@ -24,6 +27,7 @@ struct ShellState {
     bool vibration = true;
     bool music = true;
     int GameActive = 0;  // 1, 2 or 4 (game 3); 0 until a game panel is first shown
+    const kit::PuzzleKind* KindShown = nullptr;  // the shown game panel's kind, set with GameActive
     int IndexLevelInGame1 = 0;
     int IndexLevelInGame2 = 0;  // advances by 2
     int IndexLevelInGame3 = 0;
@@ -47,6 +51,7 @@ class Controller final : public engine::Cloneable<Controller, engine::Behaviour>
     static inline bool& vibration = Shared().vibration;
     static inline bool& music = Shared().music;
     static inline int& GameActive = Shared().GameActive;
+    static inline const kit::PuzzleKind*& KindShown = Shared().KindShown;
     static inline int& IndexLevelInGame1 = Shared().IndexLevelInGame1;
     static inline int& IndexLevelInGame2 = Shared().IndexLevelInGame2;
     static inline int& IndexLevelInGame3 = Shared().IndexLevelInGame3;

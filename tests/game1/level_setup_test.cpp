@@ -1,6 +1,7 @@
 // Level set-up, the word lists, the found-word display, the deal-in and the completion report.
 #include <algorithm>
 
+#include "game1/game1_kind.h"
 #include "game1/text_mots.h"
 #include "game1_fixture.h"
 
@@ -274,8 +275,10 @@ TEST_F(Game1Fixture, ShowingThePanelMakesGame1TheActiveGame) {
     Play();
     controller->ReturnToMenu();
     Controller::GameActive = 2;
+    Controller::KindShown = nullptr;
     controller->Play();
     EXPECT_EQ(Controller::GameActive, 1);
+    EXPECT_EQ(Controller::KindShown, &game1::Kind());
     // Showing the panel again does not set the level up again.
     EXPECT_EQ(levels->answersInversed.size(), 4u);
 }

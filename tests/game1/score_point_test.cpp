@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game1_fixture.h"
+#include "kinds/kinds.h"
 
 namespace game1_test {
 namespace {
@@ -42,7 +43,7 @@ class ScorePoint : public ::testing::Test {
 
 struct ActiveCase {
     const char* name;
-    int gameActive;
+    int kindShown;  // its number in the schedule; 0 while no game panel has been shown
     bool gainsPoint;
     friend void PrintTo(const ActiveCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -51,7 +52,7 @@ class AddEvent : public ScorePoint, public ::testing::WithParamInterface<ActiveC
 
 TEST_P(AddEvent, SwellsAndSoundsAlwaysButGivesThePointOnlyInGames1And3) {
     world.StepFrames(1);
-    Controller::GameActive = GetParam().gameActive;
+    Controller::KindShown = kinds::ByNumber(GetParam().kindShown);
     Controller::score = 7;
     point->ara();
     EXPECT_FLOAT_EQ(display->localScale.x, 1.3f);
@@ -71,7 +72,7 @@ TEST_P(AddEvent, SwellsAndSoundsAlwaysButGivesThePointOnlyInGames1And3) {
 INSTANTIATE_TEST_SUITE_P(Points, AddEvent,
                          ::testing::Values(ActiveCase{"Game1", 1, true},
                                            ActiveCase{"Game2", 2, false},
-                                           ActiveCase{"Game3", 4, true},
+                                           ActiveCase{"Game3", 3, true},
                                            ActiveCase{"NoGameYet", 0, false}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
@@ -112,7 +113,7 @@ TEST_F(ScorePoint, WithoutADisplayThePointIsStillGiven) {
     engine::RecordingLog log;
     display->SetTag("");
     world.StepFrames(1);
-    Controller::GameActive = 1;
+    Controller::KindShown = kinds::ByNumber(1);
     point->ara();
     point->sir();
     EXPECT_EQ(Controller::score, 1);
@@ -163,7 +164,8 @@ TEST_F(Game1Fixture, AWordFoundWhileGame2IsActiveSwellsButGivesNoPoint) {
     Build();
     Play();
     Swipe(0, four::kQalam);
-    Controller::GameActive = 2;  // before the point's animation reaches its add event
+    Controller::KindShown =
+        kinds::ByNumber(2);  // before the point's animation reaches its add event
     engine::Object* display = world.FindWithTag("HightScore");
     float largest = 0;
     for (int i = 0; i < 40; ++i) {

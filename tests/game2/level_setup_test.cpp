@@ -1,4 +1,5 @@
 // Level setup, the deal-in, the answer check, the words left for the hint and the level's end.
+#include "game2/game2_kind.h"
 #include "game2_fixture.h"
 
 namespace game2_test {
@@ -13,6 +14,7 @@ TEST_F(LevelSetup, ShowingThePanelSetsUpTheLevelAtTheGridIndex) {
     Build(DefaultContent(), {{"ARABARA", kFirstGridLevel}, {"SCORA", 7}});
     Show();
     EXPECT_EQ(Controller::GameActive, 2);
+    EXPECT_EQ(Controller::KindShown, &game2::Kind());
     world.StepFrames(1);
 
     EXPECT_EQ(Controller::GameNumber, 2);

@@ -1,6 +1,7 @@
 // Level set-up: the word rows under the builders, the tiles' appearance, the labels, the words
 // still to find, the panel's buttons and a level index past the end.
 #include "game3/data_scripts.h"
+#include "game3/game3_kind.h"
 #include "game3_fixture.h"
 #include "text/display_form.h"
 
@@ -107,6 +108,7 @@ TEST_F(LevelSetup, LabelsShowTheGeneralLevelItselfAndTheScore) {
     EXPECT_EQ(levels->LevelNumberInGame->text, u"\u0662");  // not 3
     EXPECT_EQ(levels->ScoreGeneraleInGame->text, u"\u0664\u0661");
     EXPECT_EQ(shell::Controller::GameActive, 4);
+    EXPECT_EQ(shell::Controller::KindShown, &game3::Kind());
     shell::Controller::score = 57;
     world.StepFrames(1);
     EXPECT_EQ(levels->ScoreGeneraleInGame->text, u"\u0665\u0667");
