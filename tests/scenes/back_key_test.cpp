@@ -21,13 +21,8 @@ class WayBack : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::ResetSharedState();
-        ASSERT_TRUE(scenes::LoadShippedContent(content));
-        client = &world.CreateObject("Adverts").AddComponent<ads::SimulatedAdClient>();
-        std::string error;
         // No advert fills: the one shown on the way back to the menu would cover it.
-        ASSERT_TRUE(client->settings.Parse("fill=0", &error)) << error;
-        ads::AdManager::client = client;
-        scenes::RegisterScenes(world, content);
+        ASSERT_TRUE(scenes::StartShippedScenes(world, content, "fill=0", client));
         world.LoadSceneNow("Menu");
         world.StepFrames(2);
     }

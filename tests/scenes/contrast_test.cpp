@@ -89,12 +89,7 @@ class Contrast : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::ResetSharedState();
-        ASSERT_TRUE(scenes::LoadShippedContent(content));
-        client = &world.CreateObject("Adverts").AddComponent<ads::SimulatedAdClient>();
-        std::string error;
-        ASSERT_TRUE(client->settings.Parse("latency=0.1,reward=1", &error)) << error;
-        ads::AdManager::client = client;
-        scenes::RegisterScenes(world, content);
+        ASSERT_TRUE(scenes::StartShippedScenes(world, content, "latency=0.1,reward=1", client));
         world.canvas = &canvas;
     }
     void TearDown() override {

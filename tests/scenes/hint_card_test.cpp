@@ -50,12 +50,7 @@ class HintCardDrawn : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
         engine::ResetSharedState();
-        ASSERT_TRUE(scenes::LoadShippedContent(content));
-        client = &world.CreateObject("Adverts").AddComponent<ads::SimulatedAdClient>();
-        std::string error;
-        ASSERT_TRUE(client->settings.Parse("latency=0.1", &error)) << error;
-        ads::AdManager::client = client;
-        scenes::RegisterScenes(world, content);
+        ASSERT_TRUE(scenes::StartShippedScenes(world, content, "latency=0.1", client));
     }
     void TearDown() override {
         world.canvas = nullptr;

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "ads/ad_manager.h"
+#include "ads/simulated_client.h"
 #include "content/game1_content.h"
 #include "content/game2_content.h"
 #include "content/game3_content.h"
 #include "content_dir.h"
+#include "engine/world.h"
 #include "scenes/scenes.h"
 
 namespace scenes {
@@ -22,6 +26,21 @@ inline ::testing::AssertionResult LoadShippedContent(GameContent& out) {
     out.game1 = *g1.content;
     out.game2 = *g2.content;
     out.game3 = *g3.content;
+    return ::testing::AssertionSuccess();
+}
+
+// The shipped levels' scenes registered in `world`, with a simulated advert network set by
+// `adSettings` (as --ads takes them) standing in for the real one; `client` is that network.
+inline ::testing::AssertionResult StartShippedScenes(engine::World& world, GameContent& content,
+                                                     const char* adSettings,
+                                                     ads::SimulatedAdClient*& client) {
+    if (auto loaded = LoadShippedContent(content); !loaded) return loaded;
+    client = &world.CreateObject("Adverts").AddComponent<ads::SimulatedAdClient>();
+    std::string error;
+    if (!client->settings.Parse(adSettings, &error))
+        return ::testing::AssertionFailure() << "advert settings " << adSettings << ": " << error;
+    ads::AdManager::client = client;
+    RegisterScenes(world, content);
     return ::testing::AssertionSuccess();
 }
 
