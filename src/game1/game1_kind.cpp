@@ -5,6 +5,7 @@
 #include "game1/game1_panel.h"
 #include "game1/game1_solver.h"
 #include "game1/levels_manager.h"
+#include "shell/controller.h"
 #include "text/display_form.h"
 
 namespace game1 {
@@ -58,6 +59,11 @@ const kit::PuzzleKind& Kind() {
         true,
         u"اسحب الحروف",
         kHowToPlay,
+        1,
+        []() -> int& { return shell::Controller::IndexLevelInGame1; },
+        &shell::Controller::IndexLevelInGame1_Playerbref_Name,
+        1,
+        true,
     };
     return kind;
 }

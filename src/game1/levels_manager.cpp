@@ -30,8 +30,7 @@ auto At(V& list, int index) -> decltype(&list[0]) {
 }  // namespace
 
 void LevelsManager::Shown() {
-    Controller::GameActive = 1;
-    Controller::KindShown = &Kind();
+    Controller::RecordShown(Kind());
     if (successOwed_) {
         successOwed_ = false;
         after();

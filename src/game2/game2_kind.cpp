@@ -72,6 +72,12 @@ const kit::PuzzleKind& Kind() {
         false,
         u"الشبكة",
         kHowToPlay,
+        2,
+        []() -> int& { return shell::Controller::IndexLevelInGame2; },
+        &shell::Controller::IndexLevelInGame2_Playerbref_Name,
+        // Its levels use every other entry of their arrays.
+        2,
+        false,
     };
     return kind;
 }

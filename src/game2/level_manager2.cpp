@@ -33,8 +33,7 @@ onmouve2* CellOf(const engine::ObjectRef& ref) {
 }  // namespace
 
 void LevelManager2::Shown() {
-    Controller::GameActive = 2;
-    Controller::KindShown = &Kind();
+    Controller::RecordShown(Kind());
     if (successOwed_) {
         successOwed_ = false;
         after();

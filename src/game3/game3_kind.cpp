@@ -5,6 +5,7 @@
 #include "game3/game3_panel.h"
 #include "game3/game3_solver.h"
 #include "game3/levels_controller.h"
+#include "shell/controller.h"
 #include "text/utf.h"
 
 namespace game3 {
@@ -59,6 +60,12 @@ const kit::PuzzleKind& Kind() {
         true,
         u"تكوين الكلمات",
         kHowToPlay,
+        // 4, not 3: the number the game has always recorded for its third kind.
+        4,
+        []() -> int& { return shell::Controller::IndexLevelInGame3; },
+        &shell::Controller::IndexLevelInGame3_Playerbref_Name,
+        1,
+        false,
     };
     return kind;
 }

@@ -66,10 +66,7 @@ void LevelsController::Play(const engine::SoundClip& clip) {
 
 // ---------------------------------------------------------------- lifecycle
 
-void LevelsController::Shown() {
-    Controller::GameActive = 4;
-    Controller::KindShown = &Kind();
-}
+void LevelsController::Shown() { Controller::RecordShown(Kind()); }
 
 void LevelsController::Hidden() {
     // A drag cut off by leaving the panel never gets its release: free its tiles now.

@@ -59,6 +59,18 @@ struct PuzzleKind {
     // order, paragraphs split by '\n'; the card adds the hint's paragraph).
     std::u16string_view title;
     std::u16string_view howToPlay;
+
+    // --- Its progress, for the controller and the success panel ---
+    // What the shared "active game" holds while its panel is shown (not always `number`).
+    int activeGame = 0;
+    // The shared index of its next level and the store key that index is kept under; each level
+    // done moves it on by `levelStep` (a kind that uses every other entry of its level arrays
+    // steps by 2).
+    int& (*levelIndex)() = nullptr;
+    const std::string* levelIndexKey = nullptr;
+    int levelStep = 1;
+    // True when closing the settings panel over one of its levels asks for a banner again.
+    bool bannerAfterSettings = false;
 };
 
 // The first word still to find. Unused answer slots hold "": a hint on one of those would show

@@ -8,6 +8,7 @@
 #include "ads/ad_manager.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "kit/puzzle_kind.h"
 #include "kit/ui_kit.h"
 #include "progression/level_retirer.h"
 #include "shell/controller.h"
@@ -118,43 +119,27 @@ void AdmobNative::EnableContinueOnceStored() {
 }
 
 std::optional<engine::KeyValue> AdmobNative::RetireFinishedLevel() {
-    struct Slot {
-        engine::Object* panel;
-        int* index;
-        int step;
-        const std::string* key;
-    };
-    Slot slot{};
-    const int k = KindAt(Controller::IndexLevelGenerale);
-    switch (k) {
-        case 1:
-            slot = {Game1.get(), &Controller::IndexLevelInGame1, 1,
-                    &Controller::IndexLevelInGame1_Playerbref_Name};
-            break;
-        case 2:
-            // Game 2 uses every other entry of its level arrays.
-            slot = {Game2.get(), &Controller::IndexLevelInGame2, 2,
-                    &Controller::IndexLevelInGame2_Playerbref_Name};
-            break;
-        case 3:
-            slot = {Game3.get(), &Controller::IndexLevelInGame3, 1,
-                    &Controller::IndexLevelInGame3_Playerbref_Name};
-            break;
-        default:
-            engine::Log("success panel: general level " +
-                        std::to_string(Controller::IndexLevelGenerale) +
-                        " has no kind in the schedule; no game level retired");
-            return std::nullopt;
+    const kit::PuzzleKind* kind = KindOf(Controller::IndexLevelGenerale);
+    if (!kind) {
+        engine::Log("success panel: general level " +
+                    std::to_string(Controller::IndexLevelGenerale) +
+                    " has no kind in the schedule; no game level retired");
+        return std::nullopt;
     }
-    if (slot.panel) {
-        if (auto* retirer = slot.panel->GetComponent<LevelRetirer>())
-            retirer->RetireLevel(*slot.index);
-        slot.panel->SetActive(false);
+    if (!kind->levelIndex || !kind->levelIndexKey) {
+        engine::Log("success panel: game kind " + std::to_string(kind->number) +
+                    " keeps no level index; no game level retired");
+        return std::nullopt;
+    }
+    int& index = kind->levelIndex();
+    if (engine::Object* panel = PanelOf(*kind)) {
+        if (auto* retirer = panel->GetComponent<LevelRetirer>()) retirer->RetireLevel(index);
+        panel->SetActive(false);
     } else {
-        engine::Log("success panel: no panel for game kind " + std::to_string(k));
+        engine::Log("success panel: no panel for game kind " + std::to_string(kind->number));
     }
-    *slot.index = SaturatingAdd(*slot.index, slot.step);
-    return engine::KeyValue{*slot.key, *slot.index};
+    index = SaturatingAdd(index, kind->levelStep);
+    return engine::KeyValue{*kind->levelIndexKey, index};
 }
 
 void AdmobNative::NextGame() {
@@ -165,16 +150,15 @@ void AdmobNative::NextGame() {
     }
     DestroyBanner();
     if (auto* panel = PanelNextLevel.get()) panel->SetActive(false);
-    const int k = KindAt(Controller::IndexLevelGenerale);
-    if (k >= 1 && k <= 3) {
-        engine::Object* panels[] = {Game1.get(), Game2.get(), Game3.get()};
-        for (int i = 0; i < 3; ++i)
-            if (i != k - 1 && panels[i]) panels[i]->SetActive(false);
-        if (engine::Object* next = panels[k - 1]) {
+    if (const kit::PuzzleKind* kind = KindOf(Controller::IndexLevelGenerale)) {
+        engine::Object* next = PanelOf(*kind);
+        for (engine::Object* panel : {Game1.get(), Game2.get(), Game3.get()})
+            if (panel && panel != next) panel->SetActive(false);
+        if (next) {
             next->SetActive(true);
             if (auto* levels = next->GetComponent<LevelRetirer>()) levels->SetUpLevel();
         } else {
-            engine::Log("NextGame: no panel for game kind " + std::to_string(k));
+            engine::Log("NextGame: no panel for game kind " + std::to_string(kind->number));
         }
     } else {
         // Every general level of the schedule is done.
@@ -185,14 +169,18 @@ void AdmobNative::NextGame() {
     if (Controller::sound) Play(LevelSound);
 }
 
-int AdmobNative::KindAt(int index) const {
+const kit::PuzzleKind* AdmobNative::KindOf(int index) const {
     const Controller* c = controller.get();
     if (!c) c = Controller::Instance.get();
     if (!c) {
         engine::Log("success panel: no controller, so no level schedule");
-        return 0;
+        return nullptr;
     }
-    return c->KindAt(index);
+    return c->KindOf(index);
+}
+
+engine::Object* AdmobNative::PanelOf(const kit::PuzzleKind& kind) const {
+    return Controller::PanelOf(kind, {Game1.get(), Game2.get(), Game3.get()});
 }
 
 void AdmobNative::Play(const engine::SoundClip& clip) {

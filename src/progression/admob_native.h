@@ -10,6 +10,9 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 
+namespace kit {
+struct PuzzleKind;
+}
 namespace shell {
 class Controller;
 }
@@ -60,8 +63,10 @@ class AdmobNative final : public engine::Cloneable<AdmobNative, engine::Behaviou
     void RemapReferences(const engine::CloneMap& map) override;
 
   private:
-    // Kind (1..3) of general level `index` in the schedule, 0 when there is none.
-    int KindAt(int index) const;
+    // The kind of general level `index` in the schedule, nullptr when there is none.
+    const kit::PuzzleKind* KindOf(int index) const;
+    // Of Game1..Game3, the panel of `kind`, or nullptr.
+    engine::Object* PanelOf(const kit::PuzzleKind& kind) const;
     // Retires the level just finished and advances its kind's index; the write that stores it.
     std::optional<engine::KeyValue> RetireFinishedLevel();
     // The continue button becomes usable once the completion is on disk.

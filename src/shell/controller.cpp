@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "kit/puzzle_kind.h"
 #include "shell/links.h"
 
 namespace shell {
@@ -131,23 +132,45 @@ void Controller::RepairProgress(engine::KeyValueStore& store) {
     if (!writes.empty()) store.SetInts(writes);
 }
 
+void Controller::RecordShown(const kit::PuzzleKind& kind) {
+    GameActive = kind.activeGame;
+    KindShown = &kind;
+}
+
 void Controller::BuildSchedule() {
-    zz = 1;
-    for (auto& entry : Games) {
-        entry = zz;
-        zz = zz % 3 + 1;
+    if (kinds.empty()) {
+        engine::Log("schedule: no puzzle kinds to rotate through; no level can be played");
+        zz = 0;
+        return;
     }
-    for (int kind : Games) {
-        if (kind == 1) ++HowMatch1InGames;
-        if (kind == 2) ++HowMatch2InGames;
-        if (kind == 3) ++HowMatch3InGames;
-    }
+    // The kinds take turns, in their order.
+    for (std::size_t i = 0; i < Games.size(); ++i) Games[i] = kinds[i % kinds.size()]->number;
+    zz = kinds[Games.size() % kinds.size()]->number;
+}
+
+const kit::PuzzleKind* Controller::KindOf(int index) const {
+    if (index < 0 || kinds.empty()) return nullptr;
+    if (index >= static_cast<int>(Games.size()))
+        return endless ? kinds[static_cast<std::size_t>(index) % kinds.size()] : nullptr;
+    for (const kit::PuzzleKind* kind : kinds)
+        if (kind->number == Games[index]) return kind;
+    return nullptr;
 }
 
 int Controller::KindAt(int index) const {
-    if (index < 0) return 0;
-    if (index >= static_cast<int>(Games.size())) return endless ? index % 3 + 1 : 0;
-    return Games[index];
+    const kit::PuzzleKind* kind = KindOf(index);
+    return kind ? kind->number : 0;
+}
+
+int Controller::HowMatchInGames(const kit::PuzzleKind& kind) const {
+    return static_cast<int>(std::count(Games.begin(), Games.end(), kind.number));
+}
+
+engine::Object* Controller::PanelOf(const kit::PuzzleKind& kind,
+                                    std::initializer_list<engine::Object*> panels) {
+    for (engine::Object* panel : panels)
+        if (panel && panel->name() == kind.panelName) return panel;
+    return nullptr;
 }
 
 void Controller::ShowMenuOnly() {
@@ -167,8 +190,8 @@ void Controller::Update() {
 }
 
 void Controller::Play() {
-    int k = KindAt(IndexLevelGenerale);
-    if (k < 1 || k > 3) {
+    const kit::PuzzleKind* kind = KindOf(IndexLevelGenerale);
+    if (!kind) {
         // Past the last general level (or a damaged index): stay on the menu.
         engine::Log("Play: no level " + std::to_string(IndexLevelGenerale) + " in a schedule of " +
                     std::to_string(Games.size()) + " levels; staying on the menu");
@@ -176,10 +199,15 @@ void Controller::Play() {
     }
     if (auto* menu = MenuPanel.get()) menu->SetActive(false);
     if (auto* all = AllPanel.get()) all->SetActive(true);
-    engine::Object* panels[] = {Game1.get(), Game2.get(), Game3.get()};
-    for (int i = 0; i < 3; ++i)
-        if (panels[i] && i + 1 != k) panels[i]->SetActive(false);
-    if (panels[k - 1]) panels[k - 1]->SetActive(true);
+    const std::initializer_list<engine::Object*> panels{Game1.get(), Game2.get(), Game3.get()};
+    engine::Object* shown = PanelOf(*kind, panels);
+    for (engine::Object* panel : panels)
+        if (panel && panel != shown) panel->SetActive(false);
+    if (shown)
+        shown->SetActive(true);
+    else
+        engine::Log("Play: no panel named " + kind->panelName + " for game kind " +
+                    std::to_string(kind->number));
     if (auto* ads = ads::AdManager::instance.get()) ads->RequestBannerAd();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The one app-wide controller: shared game state, progress loading, the level schedule, the menu
 // and switching between the three game panels.
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,7 @@ struct ShellState {
     bool sound = true;
     bool vibration = true;
     bool music = true;
-    int GameActive = 0;  // 1, 2 or 4 (game 3); 0 until a game panel is first shown
+    int GameActive = 0;  // the shown kind's activeGame (1, 2 or 4); 0 until a panel is shown
     const kit::PuzzleKind* KindShown = nullptr;  // the shown game panel's kind, set with GameActive
     int IndexLevelInGame1 = 0;
     int IndexLevelInGame2 = 0;  // advances by 2
@@ -71,14 +73,19 @@ class Controller final : public engine::Cloneable<Controller, engine::Behaviour>
     // at once instead of showing its menu, which would be a second title screen.
     static inline bool& playOnArrival = Shared().playOnArrival;
 
+    // A kind's panel shows: it becomes the shown kind and the active game.
+    static void RecordShown(const kit::PuzzleKind& kind);
+
     // --- authored ---
     engine::ObjectRef MenuPanel, AllPanel, Game1, Game2, Game3;
-    int HowMatch1InGames = 0, HowMatch2InGames = 0, HowMatch3InGames = 0;
+    // The puzzle kinds in the order the schedule rotates through them (the kinds table); each
+    // kind's panel is the one of Game1..Game3 named as the kind says.
+    std::span<const kit::PuzzleKind* const> kinds;
     int ActiveGame = 0;
-    std::vector<int> Games;  // the level schedule; its length is the number of general levels
+    std::vector<int> Games;  // the level schedule (kind numbers); its length is the level count
     // General levels go on past the schedule's end, in the same rotation of kinds.
     bool endless = false;
-    int zz = 0;
+    int zz = 0;  // the kind number the rotation gives next
     std::vector<engine::ObjectRef> Levels, Levs;
 
     void Created() override;
@@ -106,9 +113,16 @@ class Controller final : public engine::Cloneable<Controller, engine::Behaviour>
     static Progress ExpectedAfter(int completed);
     // The success panel's count-up runs from FORSA to SCORA at most this far.
     static constexpr int kMaxCountUp = 1000;
-    // Kind (1..3) of general level `index`, or 0 past the end of the schedule (unless endless) or
-    // for a negative index.
+    // The kind of general level `index`, or nullptr past the end of the schedule (unless
+    // endless), for a negative index or a schedule entry that is no kind.
+    const kit::PuzzleKind* KindOf(int index) const;
+    // The number of that kind, or 0 where KindOf gives none.
     int KindAt(int index) const;
+    // How many levels of the schedule are of `kind`.
+    int HowMatchInGames(const kit::PuzzleKind& kind) const;
+    // Of `panels`, the one named as `kind`'s panel, or nullptr.
+    static engine::Object* PanelOf(const kit::PuzzleKind& kind,
+                                   std::initializer_list<engine::Object*> panels);
 
     // One point: score + 1, stored at once.
     static void GainPoint(engine::KeyValueStore& store);

@@ -3,6 +3,7 @@
 #include "ads/ad_manager.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "kit/puzzle_kind.h"
 #include "shell/controller.h"
 
 namespace shell {
@@ -39,8 +40,9 @@ void PanelSettingScripte::HideSettingPanel() {
         engine::Log("settings panel: no controller, so no banner is asked for");
         return;
     }
-    // KindAt reads 0 past the end of the schedule: no banner then.
-    if (c->KindAt(Controller::IndexLevelGenerale) != 1) return;
+    // No kind past the end of the schedule: no banner then.
+    const kit::PuzzleKind* kind = c->KindOf(Controller::IndexLevelGenerale);
+    if (!kind || !kind->bannerAfterSettings) return;
     if (auto* ads = ads::AdManager::instance.get())
         ads->RequestBannerAd();
     else

@@ -38,6 +38,7 @@
 #include "game3/levels_controller.h"
 #include "game3/onmouve4.h"
 #include "game3/sound_on_animation4.h"
+#include "kinds/kinds.h"
 #include "shell/controller.h"
 #include "text/display_form.h"
 
@@ -202,6 +203,7 @@ class EconomyScene : public ::testing::Test {
             root.size = {1080, 1920};
             controller = &root.AddComponent<shell::Controller>();
             controller->Games.assign(9, 0);
+            controller->kinds = kinds::All();
             menu = &world.CreateObject("MenuPanel", &root);
             all = &world.CreateObject("AllPanel", &root);
             all->size = {1080, 1920};

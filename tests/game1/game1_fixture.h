@@ -20,6 +20,7 @@
 #include "game1/game_manager.h"
 #include "game1/levels_manager.h"
 #include "game1/onmouve.h"
+#include "kinds/kinds.h"
 #include "progression/admob_native.h"
 #include "progression/success_panel.h"
 #include "shell/controller.h"
@@ -151,6 +152,7 @@ class Game1Fixture : public ::testing::Test {
             root.size = {1080, 1920};
             controller = &root.AddComponent<shell::Controller>();
             controller->Games.assign(generalLevels, 0);
+            controller->kinds = kinds::All();
             engine::Object& all = world.CreateObject("AllPanel", &root);
             all.size = {1080, 1920};
             game1Panel = &world.CreateObject("Game1", &all);

@@ -28,6 +28,7 @@
 #include "game2/onmouve2.h"
 #include "game2/sound_on_animation.h"
 #include "game2/translate_scripte.h"
+#include "kinds/kinds.h"
 #include "progression/admob_native.h"
 #include "progression/success_panel.h"
 #include "shell/controller.h"
@@ -111,6 +112,7 @@ class Game2Fixture : public ::testing::Test {
             root.size = {1080, 1920};
             controller = &root.AddComponent<shell::Controller>();
             controller->Games.assign(generalLevels, 0);
+            controller->kinds = kinds::All();
             engine::Object& all = world.CreateObject("AllPanel", &root);
             all.size = {1080, 1920};
             engine::Object* panels[3];

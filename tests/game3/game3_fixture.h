@@ -23,6 +23,7 @@
 #include "game3/levels_controller.h"
 #include "game3/onmouve4.h"
 #include "game3/sound_on_animation4.h"
+#include "kinds/kinds.h"
 #include "progression/admob_native.h"
 #include "progression/success_panel.h"
 #include "shell/controller.h"
@@ -97,6 +98,7 @@ class Game3Fixture : public ::testing::Test {
             root.size = {1080, 1920};
             controller = &root.AddComponent<shell::Controller>();
             controller->Games.assign(generalLevels, 0);
+            controller->kinds = kinds::All();
             engine::Object& all = world.CreateObject("AllPanel", &root);
             all.size = {1080, 1920};
             game1Panel = &world.CreateObject("Game1", &all);

@@ -13,6 +13,7 @@
 #include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "kinds/kinds.h"
 #include "shell/controller.h"
 #include "shell/links.h"
 #include "shell/menus.h"
@@ -90,6 +91,7 @@ Shell BuildShell(World& world, int generalLevels) {
     Object& root = world.CreateObject("Controller");
     s.controller = &root.AddComponent<Controller>();
     s.controller->Games.assign(generalLevels, 9);  // overwritten at start
+    s.controller->kinds = kinds::All();
     s.menu = &world.CreateObject("MenuPanel", &root);
     s.all = &world.CreateObject("AllPanel", &root);
     for (int i = 0; i < 3; ++i)
@@ -146,10 +148,42 @@ TEST_F(ShellTest, ScheduleOfSevenReadsTheRotationWithItsCounts) {
     Shell s = BuildShell(world, 7);
     world.StepFrames(1);
     EXPECT_EQ(s.controller->Games, (std::vector<int>{1, 2, 3, 1, 2, 3, 1}));
-    EXPECT_EQ(s.controller->HowMatch1InGames, 3);
-    EXPECT_EQ(s.controller->HowMatch2InGames, 2);
-    EXPECT_EQ(s.controller->HowMatch3InGames, 2);
+    const int counts[] = {3, 2, 2};
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(s.controller->HowMatchInGames(*kinds::ByNumber(k)), counts[k - 1])
+            << "kind " << k;
     EXPECT_EQ(s.controller->zz, 2);
+}
+
+TEST_F(ShellTest, TheScheduleRotatesThroughTheKindsItIsGivenInTheirOrder) {
+    // Two kinds, the third first: nothing about three kinds or their order is built in.
+    const kit::PuzzleKind* const twoKinds[] = {kinds::ByNumber(3), kinds::ByNumber(1)};
+    world.store().SetInt("ARABARA", 3);
+    Shell s = BuildShell(world, 5);
+    s.controller->kinds = twoKinds;
+    s.controller->endless = true;
+    world.StepFrames(1);
+    EXPECT_EQ(s.controller->Games, (std::vector<int>{3, 1, 3, 1, 3}));
+    EXPECT_EQ(s.controller->zz, 1);
+    EXPECT_EQ(s.controller->HowMatchInGames(*twoKinds[0]), 3);
+    EXPECT_EQ(s.controller->HowMatchInGames(*kinds::ByNumber(2)), 0);
+    EXPECT_EQ(s.controller->KindOf(6), twoKinds[0]);
+    EXPECT_EQ(s.controller->KindOf(7), twoKinds[1]);
+    s.controller->Play();
+    EXPECT_TRUE(s.games[0]->activeInHierarchy());
+    EXPECT_FALSE(s.games[2]->activeInHierarchy());
+}
+
+TEST_F(ShellTest, WithoutKindsNoLevelIsPlayedAndTheMenuStays) {
+    engine::RecordingLog log;
+    Shell s = BuildShell(world, 3);
+    s.controller->kinds = {};
+    world.StepFrames(1);
+    EXPECT_TRUE(log.Contains("no puzzle kinds")) << (log.lines().empty() ? "" : log.lines()[0]);
+    EXPECT_EQ(s.controller->KindOf(0), nullptr);
+    s.controller->Play();
+    EXPECT_TRUE(s.menu->activeSelf());
+    for (auto* g : s.games) EXPECT_FALSE(g->activeInHierarchy());
 }
 
 TEST_F(ShellTest, PlayShowsThePanelOfTheCurrentLevelsKind) {

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/shared_state.h"
 #include "engine/world.h"
+#include "kinds/kinds.h"
 #include "progression/admob_native.h"
 #include "shell/controller.h"
 #include "shell/settings_panel.h"
@@ -88,6 +89,7 @@ class SettingsTest : public ::testing::Test {
             Object& root = world.CreateObject("Controller");
             controller = &root.AddComponent<Controller>();
             controller->Games.assign(generalLevels, 0);
+            controller->kinds = kinds::All();
             menu = &world.CreateObject("MenuPanel", &root);
             Object& all = world.CreateObject("AllPanel", &root);
             for (int i = 0; i < 3; ++i)
