@@ -33,6 +33,7 @@
 #include "game2/game2_solver.h"
 #include "game2/game_manager2.h"
 #include "game2/level_manager2.h"
+#include "kinds/kinds.h"
 #include "scenes/autoplay.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"
@@ -216,16 +217,16 @@ class Monkey {
     bool CheckStore(const char* when) {
         engine::KeyValueStore& store = world_->store();
         const int general = store.GetInt("ARABARA");
-        const auto expected = Controller::ExpectedAfter(general);
         const std::string state = "ARABARA=" + std::to_string(general) +
                                   " ARABA1=" + std::to_string(store.GetInt("ARABA1")) +
                                   " ARABA2=" + std::to_string(store.GetInt("ARABA2")) +
                                   " ARABA4=" + std::to_string(store.GetInt("ARABA4")) +
                                   " SCORA=" + std::to_string(store.GetInt("SCORA")) +
                                   " FORSA=" + std::to_string(store.GetInt("FORSA"));
-        if (store.GetInt("ARABA1") != expected.kind1 || store.GetInt("ARABA2") != expected.kind2 ||
-            store.GetInt("ARABA4") != expected.kind3)
-            return Fail(std::string(when) + ": per-kind indexes do not follow: " + state);
+        for (const kit::PuzzleKind* kind : kinds::All())
+            if (store.GetInt(*kind->levelIndexKey) !=
+                Controller::ExpectedIndexAfter(kinds::All(), *kind, general))
+                return Fail(std::string(when) + ": per-kind indexes do not follow: " + state);
         if (store.GetInt("FORSA") > store.GetInt("SCORA"))
             return Fail(std::string(when) + ": FORSA above SCORA: " + state);
         if (general < lastGeneral_ || store.GetInt("SCORA") < lastScore_)

@@ -1,6 +1,7 @@
 #include "shell/controller.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -55,9 +56,9 @@ void Controller::FirstRun() {
 
 void Controller::LoadProgress(engine::KeyValueStore& store) {
     IndexLevelGenerale = store.GetInt(IndexLevelGenerale_Playerbref_Name);
-    IndexLevelInGame1 = store.GetInt(IndexLevelInGame1_Playerbref_Name);
-    IndexLevelInGame2 = store.GetInt(IndexLevelInGame2_Playerbref_Name);
-    IndexLevelInGame3 = store.GetInt(IndexLevelInGame3_Playerbref_Name);
+    for (const kit::PuzzleKind* kind : kinds)
+        if (kind->levelIndex && kind->levelIndexKey)
+            kind->levelIndex() = store.GetInt(*kind->levelIndexKey);
     firstTime = store.GetInt(First_Time_in_begen_Playerbref_Name);
     score = store.GetInt(Score_Playerbref_Name);
     First_Score = store.GetInt(First_Score_Playerbref_Name);
@@ -67,11 +68,15 @@ void Controller::LoadProgress(engine::KeyValueStore& store) {
     vibration = true;
 }
 
-Controller::Progress Controller::ExpectedAfter(int completed) {
-    // Level g is of kind g mod 3 + 1; game 2 uses every other entry of its arrays.
-    const int64_t c = completed;
-    return {completed, static_cast<int>((c + 2) / 3), static_cast<int>(2 * ((c + 1) / 3)),
-            static_cast<int>(c / 3)};
+int Controller::ExpectedIndexAfter(std::span<const kit::PuzzleKind* const> rotation,
+                                   const kit::PuzzleKind& kind, int completed) {
+    const auto at = std::find(rotation.begin(), rotation.end(), &kind);
+    if (at == rotation.end() || completed <= 0) return 0;
+    // Level g is of the kind at g mod n in the rotation; count those before `completed`.
+    const int64_t position = at - rotation.begin();
+    const int64_t n = static_cast<int64_t>(rotation.size());
+    const int64_t done = completed > position ? (completed - 1 - position) / n + 1 : 0;
+    return static_cast<int>(done * kind.levelStep);
 }
 
 void Controller::RepairProgress(engine::KeyValueStore& store) {
@@ -94,28 +99,29 @@ void Controller::RepairProgress(engine::KeyValueStore& store) {
     }
     general = IndexLevelGenerale;
 
-    const Progress stored{general, IndexLevelInGame1, IndexLevelInGame2, IndexLevelInGame3};
-    const Progress expected = ExpectedAfter(general);
-    if (stored.kind1 != expected.kind1 || stored.kind2 != expected.kind2 ||
-        stored.kind3 != expected.kind3) {
+    // The kinds whose index is kept, and whether every one of them follows from `completed`.
+    std::vector<const kit::PuzzleKind*> counted;
+    for (const kit::PuzzleKind* kind : kinds)
+        if (kind->levelIndex && kind->levelIndexKey) counted.push_back(kind);
+    auto follows = [&](int completed) {
+        for (const kit::PuzzleKind* kind : counted)
+            if (kind->levelIndex() != ExpectedIndexAfter(kinds, *kind, completed)) return false;
+        return true;
+    };
+    if (!follows(general)) {
         // A completion cut short by an older build stored its kind's index but not the general
         // one: finish it rather than play that level twice.
-        const Progress next =
-            ExpectedAfter(general < std::numeric_limits<int>::max() ? general + 1 : general);
-        if ((endless || levels == 0 || general < levels) && next.general != general &&
-            stored.kind1 == next.kind1 && stored.kind2 == next.kind2 &&
-            stored.kind3 == next.kind3) {
+        const int next = general < std::numeric_limits<int>::max() ? general + 1 : general;
+        if ((endless || levels == 0 || general < levels) && next != general && follows(next)) {
             repair(IndexLevelGenerale_Playerbref_Name, IndexLevelGenerale, general + 1,
                    "is one behind its kind's index (a completion cut short)");
         } else {
             const std::string why = "does not follow from " + IndexLevelGenerale_Playerbref_Name +
                                     " " + std::to_string(general);
-            if (stored.kind1 != expected.kind1)
-                repair(IndexLevelInGame1_Playerbref_Name, IndexLevelInGame1, expected.kind1, why);
-            if (stored.kind2 != expected.kind2)
-                repair(IndexLevelInGame2_Playerbref_Name, IndexLevelInGame2, expected.kind2, why);
-            if (stored.kind3 != expected.kind3)
-                repair(IndexLevelInGame3_Playerbref_Name, IndexLevelInGame3, expected.kind3, why);
+            for (const kit::PuzzleKind* kind : counted)
+                if (const int expected = ExpectedIndexAfter(kinds, *kind, general);
+                    kind->levelIndex() != expected)
+                    repair(*kind->levelIndexKey, kind->levelIndex(), expected, why);
         }
     }
 

@@ -100,17 +100,16 @@ class Controller final : public engine::Cloneable<Controller, engine::Behaviour>
     void More();
     void Quitt();
 
-    // Loads the seven keys and builds the schedule (the controller's first run).
+    // Loads the general index, each kind's index and the other keys (the controller's first run).
     void LoadProgress(engine::KeyValueStore& store);
     void BuildSchedule();
     // Brings loaded values that cannot be right back to the nearest consistent state, with a log
     // line each, and stores the result. Needs the schedule.
     void RepairProgress(engine::KeyValueStore& store);
-    struct Progress {
-        int general, kind1, kind2, kind3;
-    };
-    // The per-kind indexes once `completed` general levels are done.
-    static Progress ExpectedAfter(int completed);
+    // The index of `kind` once `completed` general levels are done, the schedule rotating through
+    // `rotation` (0 for a kind not in it).
+    static int ExpectedIndexAfter(std::span<const kit::PuzzleKind* const> rotation,
+                                  const kit::PuzzleKind& kind, int completed);
     // The success panel's count-up runs from FORSA to SCORA at most this far.
     static constexpr int kMaxCountUp = 1000;
     // The kind of general level `index`, or nullptr past the end of the schedule (unless

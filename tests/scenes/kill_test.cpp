@@ -18,6 +18,7 @@
 #include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "kinds/kinds.h"
 #include "scenes/autoplay.h"
 #include "scenes/scenes.h"
 #include "scenes/shipped_content.h"
@@ -156,10 +157,10 @@ TEST_F(KillTest, AKillAfterAnyWriteLeavesAConsistentStoreTheGameCanGoOnFrom) {
             found = Read(*reopened);
         }
         EXPECT_EQ(found, after[k]) << "found " << Show(found) << "; expected " << Show(after[k]);
-        const Controller::Progress expected = Controller::ExpectedAfter(found.at("ARABARA"));
-        EXPECT_EQ(found.at("ARABA1"), expected.kind1) << Show(found);
-        EXPECT_EQ(found.at("ARABA2"), expected.kind2) << Show(found);
-        EXPECT_EQ(found.at("ARABA4"), expected.kind3) << Show(found);
+        for (const kit::PuzzleKind* kind : kinds::All())
+            EXPECT_EQ(found.at(*kind->levelIndexKey),
+                      Controller::ExpectedIndexAfter(kinds::All(), *kind, found.at("ARABARA")))
+                << Show(found);
         EXPECT_LE(found.at("FORSA"), found.at("SCORA")) << Show(found);
         for (const char* key : kKeys) EXPECT_GE(found.at(key), after[k - 1].at(key)) << key;
 

@@ -158,11 +158,18 @@ TEST_F(ShellTest, ScheduleOfSevenReadsTheRotationWithItsCounts) {
 TEST_F(ShellTest, TheScheduleRotatesThroughTheKindsItIsGivenInTheirOrder) {
     // Two kinds, the third first: nothing about three kinds or their order is built in.
     const kit::PuzzleKind* const twoKinds[] = {kinds::ByNumber(3), kinds::ByNumber(1)};
+    // After three levels of that rotation: two of the third kind, one of the first.
     world.store().SetInt("ARABARA", 3);
+    world.store().SetInt("ARABA1", 1);
+    world.store().SetInt("ARABA4", 2);
+    engine::RecordingLog log;
     Shell s = BuildShell(world, 5);
     s.controller->kinds = twoKinds;
     s.controller->endless = true;
     world.StepFrames(1);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_EQ(Controller::IndexLevelInGame1, 1);
+    EXPECT_EQ(Controller::IndexLevelInGame3, 2);
     EXPECT_EQ(s.controller->Games, (std::vector<int>{3, 1, 3, 1, 3}));
     EXPECT_EQ(s.controller->zz, 1);
     EXPECT_EQ(s.controller->HowMatchInGames(*twoKinds[0]), 3);
