@@ -36,6 +36,7 @@
 #include "game3/levels_controller.h"
 #include "game3/onmouve4.h"
 #include "game3/sound_on_animation4.h"
+#include "kit/canvas.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"
 #include "ui/how_to_play.h"
@@ -135,8 +136,11 @@ class Screen {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::string error;
-        backend_ = engine::sdl::Backend::Create(
-            {.headless = true, .width = setup.width, .height = setup.width * 16 / 9}, &error);
+        backend_ = engine::sdl::Backend::Create({.headless = true,
+                                                 .width = setup.width,
+                                                 .height = setup.width * 16 / 9,
+                                                 .canvas = kit::kCanvasSize},
+                                                &error);
         if (!backend_) {
             state.SkipWithError(error.c_str());
             return;
@@ -392,6 +396,7 @@ BENCHMARK(BM_GoalRedraw)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 // A canvas that takes the draw calls and draws nothing: what the engine costs up to the renderer.
 class NoCanvas final : public engine::Canvas {
   public:
+    engine::Vec2 size() const override { return kit::kCanvasSize; }
     void Clear(engine::Color, engine::Color) override {}
     void DrawSprite(std::string_view, engine::Rect, engine::Color, float) override {}
     void DrawText(std::u16string_view, const engine::FontStyle&, engine::Color, engine::Rect,

@@ -14,6 +14,8 @@ namespace {
 
 using namespace engine;
 
+constexpr Vec2 kCanvas{1080, 1920};  // laid out as the game's screens are
+
 // Isolated presentation forms of a few letters, as tiles show them.
 const char16_t kLetters[] =
     u"\uFE8D\uFE8F\uFE95\uFE99\uFE9D\uFEA1\uFEA5\uFEA9\uFEAB\uFEAD"
@@ -31,6 +33,7 @@ std::unique_ptr<sdl::Backend> Start(benchmark::State& state) {
     options.headless = true;
     options.width = static_cast<int>(state.range(0));
     options.height = static_cast<int>(state.range(1));
+    options.canvas = kCanvas;
     std::string error;
     auto backend = sdl::Backend::Create(options, &error);
     if (!backend) state.SkipWithError(error.c_str());

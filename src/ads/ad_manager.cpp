@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/world.h"
+#include "kit/canvas.h"
 
 namespace ads {
 
@@ -75,7 +76,7 @@ void AdManager::PayRegisteredPanel() {
 
 void AdManager::RequestBannerAd() {
     if (!client) return;
-    AdSize size = client->AnchoredAdaptivePortraitSize(static_cast<int>(engine::kCanvasWidth));
+    AdSize size = client->AnchoredAdaptivePortraitSize(static_cast<int>(kit::kCanvasWidth));
     if (adBanner_) {
         adBanner_->Destroy();
         retired_.push_back(adBanner_);

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "kit/canvas.h"
 #include "text/display_form.h"
 
 namespace ads {
@@ -209,8 +210,8 @@ void SimulatedAdClient::Created() {
     root.dontDestroyOnLoad = true;
 
     engine::Object& banner = w.CreateObject("BannerAdvert", &root);
-    banner.size = {engine::kCanvasWidth, kBannerHeight};
-    banner.localPosition = {engine::kCanvasWidth / 2, engine::kCanvasHeight - kBannerHeight / 2, 0};
+    banner.size = {kit::kCanvasWidth, kBannerHeight};
+    banner.localPosition = {kit::kCanvasWidth / 2, kit::kCanvasHeight - kBannerHeight / 2, 0};
     auto& strip = banner.AddComponent<engine::Image>();
     strip.sprite = "bar";
     strip.color = engine::Color::Bytes(236, 236, 240);
@@ -224,8 +225,8 @@ void SimulatedAdClient::Created() {
     banner_ = &banner;
 
     engine::Object& overlay = w.CreateObject("AdvertOverlay", &root);
-    overlay.size = {engine::kCanvasWidth, engine::kCanvasHeight};
-    overlay.localPosition = {engine::kCanvasWidth / 2, engine::kCanvasHeight / 2, 0};
+    overlay.size = {kit::kCanvasWidth, kit::kCanvasHeight};
+    overlay.localPosition = {kit::kCanvasWidth / 2, kit::kCanvasHeight / 2, 0};
     auto& shade = overlay.AddComponent<engine::Image>();
     shade.sprite = "bar";
     shade.color = engine::Color::Bytes(16, 16, 24, 245);
@@ -244,7 +245,7 @@ void SimulatedAdClient::Created() {
     countdown_ = &count;
     engine::Object& close = w.CreateObject("AdvertClose", &overlay);
     close.size = {140, 140};
-    close.localPosition = {engine::kCanvasWidth / 2 - 110, -engine::kCanvasHeight / 2 + 130, 0};
+    close.localPosition = {kit::kCanvasWidth / 2 - 110, -kit::kCanvasHeight / 2 + 130, 0};
     auto& closeImage = close.AddComponent<engine::Image>();
     closeImage.sprite = "circle";
     closeImage.color = engine::Color::Bytes(250, 250, 250, 230);

@@ -15,6 +15,7 @@
 #include "engine/sdl/backend.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "kit/canvas.h"
 #include "scenes/autoplay.h"
 #include "scenes/scenes.h"
 
@@ -44,6 +45,7 @@ std::filesystem::path DefaultDataDir() {
 class Game::FrameCanvas final : public engine::Canvas {
   public:
     explicit FrameCanvas(engine::sdl::Backend& backend) : backend_(backend) {}
+    engine::Vec2 size() const override { return backend_.canvas().size(); }
     void Clear(engine::Color top, engine::Color bottom) override {
         backend_.BeginFrame();
         backend_.canvas().Clear(top, bottom);
@@ -120,6 +122,7 @@ bool Game::Open(const Options& options, int* exitCode, const StoreWrapper& wrapS
     backendOptions.headless = options.headless;
     backendOptions.width = options.width;
     backendOptions.height = options.height;
+    backendOptions.canvas = kit::kCanvasSize;
     backendOptions.fontFolder = BEXANI_FONT_DIR;
     backend_ = engine::sdl::Backend::Create(backendOptions, &error);
     if (!backend_) {

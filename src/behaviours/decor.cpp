@@ -8,6 +8,7 @@
 #include "behaviours/sounds.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "kit/canvas.h"
 #include "kit/ui_kit.h"
 #include "shell/sounds.h"
 
@@ -26,7 +27,7 @@ constexpr float kLaneY = 1660;  // above the banner's 160 units
 class RemoveBelowCanvas final : public engine::Cloneable<RemoveBelowCanvas, engine::Behaviour> {
   public:
     void Update() override {
-        if (object().WorldRect().y <= engine::kCanvasHeight) return;
+        if (object().WorldRect().y <= kit::kCanvasHeight) return;
         if (auto* d = object().GetComponent<destroyme>()) d->destroymee();
     }
 };
@@ -38,7 +39,7 @@ class KeepOnCanvas final : public engine::Cloneable<KeepOnCanvas, engine::Behavi
         Object& o = object();
         const float half = o.WorldRect().w / 2;
         engine::Vec3 p = o.position();
-        const float x = std::clamp(p.x, kMargin + half, engine::kCanvasWidth - kMargin - half);
+        const float x = std::clamp(p.x, kMargin + half, kit::kCanvasWidth - kMargin - half);
         if (x != p.x) o.SetPosition({x, p.y, p.z});
     }
 };
@@ -70,11 +71,11 @@ MenuDecor BuildMenuDecor(World& world, Object& parent) {
     MenuDecor d;
 
     // The lane: the car starts off the left edge and is put back once past the right one.
-    Picture(world, parent, "Road", {engine::kCanvasWidth / 2, kLaneY + 62},
-            {engine::kCanvasWidth, 10}, "bar", engine::Color::Bytes(255, 255, 255, 40));
+    Picture(world, parent, "Road", {kit::kCanvasWidth / 2, kLaneY + 62}, {kit::kCanvasWidth, 10},
+            "bar", engine::Color::Bytes(255, 255, 255, 40));
     // An odd number of units from the start: a car landing exactly on its limit would stay there.
     Object& limit = kit::Node(world, &parent, "CarLimit", {0, 0}, {0, 0});
-    limit.SetPosition({engine::kCanvasWidth + 111, kLaneY, 0});
+    limit.SetPosition({kit::kCanvasWidth + 111, kLaneY, 0});
     d.car = &Picture(world, parent, "Car", {-110, kLaneY}, {180, 140}, "emoji:🚗");
     d.car->GetComponent<engine::Image>()->raycastTarget = true;
     auto& drive = d.car->AddComponent<car>();
@@ -120,8 +121,8 @@ StagesDecor BuildStagesDecor(World& world, Object& parent) {
     World::BuildScope scope(world);
     StagesDecor d;
 
-    d.walker = &Picture(world, parent, "Walker", {engine::kCanvasWidth / 2, kLaneY}, {150, 150},
-                        "emoji:🚶");
+    d.walker =
+        &Picture(world, parent, "Walker", {kit::kCanvasWidth / 2, kLaneY}, {150, 150}, "emoji:🚶");
     auto& body = d.walker->AddComponent<engine::Rigidbody2D>();
     body.isKinematic = true;  // walks on the lane; gravity does not pull it off
     d.walker->AddComponent<testotin>().speed = 420;
@@ -132,15 +133,15 @@ StagesDecor BuildStagesDecor(World& world, Object& parent) {
     };
     d.walker->AddComponent<KeepOnCanvas>();
     // The catcher is a basket held overhead: its own object, so the walk does not undo its swell.
-    d.basket = &Picture(world, *d.walker, "Basket", {engine::kCanvasWidth / 2, kLaneY - 110},
-                        {96, 80}, "emoji:🧺");
+    d.basket = &Picture(world, *d.walker, "Basket", {kit::kCanvasWidth / 2, kLaneY - 110}, {96, 80},
+                        "emoji:🧺");
     d.basket->AddComponent<engine::TriggerBox>();
     auto& catcherSound = d.basket->AddComponent<engine::SoundPlayer>();
     catcherSound.playOnEnable = shell::sounds::kStar;
     d.basket->AddComponent<triggerSound>();
 
     // Stars fall slowly from above the title, one over the walker.
-    const float xs[] = {250, engine::kCanvasWidth / 2, 830};
+    const float xs[] = {250, kit::kCanvasWidth / 2, 830};
     const float ys[] = {-60, -200, -120};
     for (int i = 0; i < 3; ++i) {
         Object& star = Picture(world, parent, "Star" + std::to_string(i), {xs[i], ys[i]}, {72, 72},

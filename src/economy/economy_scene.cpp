@@ -10,6 +10,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "kinds/kinds.h"
+#include "kit/canvas.h"
 #include "kit/ui_kit.h"
 #include "shell/sounds.h"
 
@@ -22,8 +23,8 @@ namespace pal = kit::palette;
 
 namespace {
 
-constexpr float kW = engine::kCanvasWidth;
-constexpr float kH = engine::kCanvasHeight;
+constexpr float kW = kit::kCanvasWidth;
+constexpr float kH = kit::kCanvasHeight;
 constexpr Vec2 kCardSize{900, 1040};
 constexpr float kCardY = -60;  // its bottom stays far above the banner's 160 units
 constexpr float kHintButtonSize = 120;

@@ -37,8 +37,10 @@ void Replay(const std::vector<DrawCommand>& commands, Canvas& canvas, Color top,
 Rect Reach(const DrawCommand& command, TextMeasurer& measurer);
 
 // Where two frames' drawing differs, as a few rects: outside them every pixel is drawn by the same
-// commands in the same order. Empty when the frames are the same.
+// commands in the same order. Empty when the frames are the same. Only what lies on a canvas of
+// `canvas` units counts.
 std::vector<Rect> ChangedRegions(const std::vector<DrawCommand>& before,
-                                 const std::vector<DrawCommand>& after, TextMeasurer& measurer);
+                                 const std::vector<DrawCommand>& after, TextMeasurer& measurer,
+                                 Vec2 canvas);
 
 }  // namespace engine

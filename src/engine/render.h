@@ -1,6 +1,7 @@
 #pragma once
 // What the engine asks of a renderer. The hierarchy is drawn parents before children through this
-// interface, in canvas units (1080 x 1920, y down); the backend scales to its window.
+// interface, in canvas units (y down) on a canvas whose size the game sets; the backend scales
+// that to its window.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,9 +10,6 @@
 #include "engine/math.h"
 
 namespace engine {
-
-inline constexpr float kCanvasWidth = 1080;
-inline constexpr float kCanvasHeight = 1920;
 
 enum class TextAlign { Left, Center, Right };
 
@@ -24,6 +22,8 @@ struct FontStyle {
 class Canvas {
   public:
     virtual ~Canvas() = default;
+    // Width and height in canvas units: the area the game lays out and a full redraw covers.
+    virtual Vec2 size() const = 0;
     virtual void Clear(Color top, Color bottom) = 0;  // vertical gradient background
     // Sprites by resource name. Built-in names are drawn procedurally by the backend: "panel",
     // "tile", "button", "circle", "ring", "star", "coin", "on", "off", "btnn", "bar".

@@ -796,11 +796,12 @@ bool World::Draw(Canvas& target) {
     bool full = forceRedraw_ || !sameCanvas || !target.KeepsPicture();
     std::vector<Rect> regions;
     if (!full) {
-        regions = ChangedRegions(*lastDraw_, commands, measurer_);
+        const Vec2 screen = target.size();
+        regions = ChangedRegions(*lastDraw_, commands, measurer_, screen);
         float area = 0;
         for (const Rect& r : regions) area += r.w * r.h;
         // Past half the screen, one pass over everything is cheaper than clipped passes.
-        full = area > 0.5f * kCanvasWidth * kCanvasHeight;
+        full = area > 0.5f * screen.x * screen.y;
     }
     forceRedraw_ = false;
     if (full) {
@@ -841,7 +842,8 @@ Rect Turned(const Rect& r, Vec2 pivot, float degrees) {
     return {pivot.x - reach, pivot.y - reach, 2 * reach, 2 * reach};
 }
 
-constexpr float kReachMargin = 4;  // canvas units: smoothing and rounding to whole pixels
+constexpr float kReachMargin = 4;    // canvas units: smoothing and rounding to whole pixels
+constexpr float kEverywhere = 1e9f;  // past any canvas: what is drawn nowhere, or everywhere
 
 }  // namespace
 
@@ -895,12 +897,13 @@ Rect Reach(const DrawCommand& d, TextMeasurer& measurer) {
     }
     r = {r.x - kReachMargin, r.y - kReachMargin, r.w + 2 * kReachMargin, r.h + 2 * kReachMargin};
     if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h))
-        return {0, 0, kCanvasWidth, kCanvasHeight};  // drawn nowhere, or everywhere: redraw all
+        return {-kEverywhere, -kEverywhere, 2 * kEverywhere, 2 * kEverywhere};  // redraw all
     return r;
 }
 
 std::vector<Rect> ChangedRegions(const std::vector<DrawCommand>& before,
-                                 const std::vector<DrawCommand>& after, TextMeasurer& measurer) {
+                                 const std::vector<DrawCommand>& after, TextMeasurer& measurer,
+                                 Vec2 canvas) {
     // Commands alike at both ends are left out; what differs between is changed.
     std::size_t head = 0;
     while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
@@ -923,7 +926,7 @@ std::vector<Rect> ChangedRegions(const std::vector<DrawCommand>& before,
         for (std::size_t i = head; i < newEnd; ++i) add(after[i]);
     }
     // On the canvas only, then merged where they overlap, so no pixel is drawn twice.
-    const Rect screen{0, 0, kCanvasWidth, kCanvasHeight};
+    const Rect screen{0, 0, canvas.x, canvas.y};
     std::vector<Rect> merged;
     for (Rect r : regions) {
         const float x0 = std::max(r.x, 0.f), y0 = std::max(r.y, 0.f);

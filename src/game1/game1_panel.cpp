@@ -11,6 +11,7 @@
 #include "game1/onmouve.h"
 #include "game1/swipe_feedback.h"
 #include "game1/text_mots.h"
+#include "kit/canvas.h"
 #include "kit/ui_kit.h"
 #include "progression/score_point.h"
 #include "shell/controller.h"
@@ -98,7 +99,7 @@ Object& BuildLevel(World& world, Object& panel, const content::Game1Level& level
 
     Object& places = kit::Node(world, &root, "Places", {0, 0}, {0, 0});
     const float size = level.tileSize > 0 ? level.tileSize : 160;
-    const float below = engine::kCanvasHeight / 2 - kBoardCentre.y + size;  // off the bottom edge
+    const float below = kit::kCanvasHeight / 2 - kBoardCentre.y + size;  // off the bottom edge
     for (std::size_t t = 0; t < level.tiles.size(); ++t) {
         const content::Tile& data = level.tiles[t];
         Object& place =
@@ -155,7 +156,7 @@ void BuildPanel(World& world, Object& panel,
     panel.AddComponent<engine::SoundPlayer>();
     auto& manager = panel.AddComponent<LevelsManager>();
     engine::Ref<LevelsManager> managerRef(&manager);
-    const float halfW = engine::kCanvasWidth / 2;
+    const float halfW = kit::kCanvasWidth / 2;
 
     // Per level: the board's backdrop and a gold rule under the found words, then the level;
     // each kind under its own holder, so a level built later still draws in its place.

@@ -16,6 +16,7 @@
 #include "game2/picture_values.h"
 #include "game2/sound_on_animation.h"
 #include "game2/translate_scripte.h"
+#include "kit/canvas.h"
 #include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/menus.h"
@@ -167,7 +168,7 @@ Object& BuildLevel(World& world, Object& panel, const content::Game2Level& level
     Object& places = kit::Node(world, &root, "Places", {0, 0}, {0, 0});
     const float pitch = level.cellSize > 0 ? level.cellSize : frame.pitch;
     const float size = pitch * kCellFill;
-    const float below = engine::kCanvasHeight / 2 - kGridCentre.y + size;  // off the bottom edge
+    const float below = kit::kCanvasHeight / 2 - kGridCentre.y + size;  // off the bottom edge
     const int count = CellCount(level);
     for (int i = 0; i < count && level.cols > 0; ++i) {
         const int number = level.numbers[i];
@@ -297,7 +298,7 @@ void BuildPanel(World& world, Object& panel, const Frame& frame, const std::map<
     panel.AddComponent<shell::WordShake>();
     manager.InstintiateSound = shell::sounds::kDeal;
     manager.scoreSound = shell::sounds::kScoreTick;
-    const float halfW = engine::kCanvasWidth / 2;
+    const float halfW = kit::kCanvasWidth / 2;
 
     // The white card the pictures sit on.
     Object& bj =

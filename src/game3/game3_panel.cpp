@@ -12,6 +12,7 @@
 #include "game3/levels_controller.h"
 #include "game3/onmouve4.h"
 #include "game3/sound_on_animation4.h"
+#include "kit/canvas.h"
 #include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/sounds.h"
@@ -171,7 +172,7 @@ void BuildLines(World& world, Object& panel, LevelsController& levels) {
 }
 
 void BuildTopBar(World& world, Object& panel, LevelsController& levels) {
-    const float halfW = engine::kCanvasWidth / 2;
+    const float halfW = kit::kCanvasWidth / 2;
     Object& score = kit::Panel(world, &panel, "Score", {-halfW + 48 + 150, kTopBarY}, {300, 140},
                                {1, 1, 1, 0.12f}, "button");
     Decorative(score);

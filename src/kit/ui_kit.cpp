@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/world.h"
+#include "kit/canvas.h"
 #include "text/display_form.h"
 
 namespace kit {
@@ -62,7 +63,7 @@ engine::Button& MakeButton(engine::World& world, engine::Object* parent, std::st
 }
 
 TopBar BuildTopBar(engine::World& world, engine::Object& panel, float y) {
-    const float halfW = engine::kCanvasWidth / 2;
+    const float halfW = kit::kCanvasWidth / 2;
     TopBar bar;
     bar.score = &Panel(world, &panel, "Score", {-halfW + 48 + 150, y}, {300, 140}, {1, 1, 1, 0.12f},
                        "button");

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/world.h"
+#include "kit/canvas.h"
 #include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/sounds.h"
@@ -62,7 +63,7 @@ Celebration& BuildCelebration(engine::World& world, engine::Object& host) {
     auto& celebration = host.AddComponent<Celebration>();
     celebration.clip = shell::sounds::kCelebration;
     engine::Object& overlay = kit::Node(world, &host, "Celebration", {0, 0}, {0, 0});
-    overlay.SetPosition({engine::kCanvasWidth / 2, engine::kCanvasHeight / 2 - 80, 0});
+    overlay.SetPosition({kit::kCanvasWidth / 2, kit::kCanvasHeight / 2 - 80, 0});
     celebration.overlay = &overlay;
     for (int i = 0; i < 10; ++i) {
         engine::Object& star = kit::Panel(world, &overlay, "CelebrationStar" + std::to_string(i),

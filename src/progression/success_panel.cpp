@@ -1,6 +1,7 @@
 #include "progression/success_panel.h"
 
 #include "engine/ui.h"
+#include "kit/canvas.h"
 #include "kit/ui_kit.h"
 #include "progression/admob_native.h"
 #include "shell/sounds.h"
@@ -39,8 +40,8 @@ void BuildSuccessPanel(engine::World& world, Object& host, engine::ObjectRef gam
     success.spriteWhenFalseInteracteble = {"button", kNotUsable};
 
     // The shade takes every touch, so the board below cannot be played meanwhile.
-    Object& panel = kit::Node(world, &host, "PanelNextLevel", {0, 0},
-                              {engine::kCanvasWidth, engine::kCanvasHeight});
+    Object& panel =
+        kit::Node(world, &host, "PanelNextLevel", {0, 0}, {kit::kCanvasWidth, kit::kCanvasHeight});
     auto& shade = panel.AddComponent<engine::RawImage>();
     shade.texture = "bar";
     shade.color = pal::kShade;

@@ -7,6 +7,7 @@
 #include "engine/world.h"
 #include "game3/levels_controller.h"
 #include "kinds/kinds.h"
+#include "kit/canvas.h"
 #include "kit/ui_kit.h"
 #include "progression/celebration.h"
 #include "progression/success_panel.h"
@@ -31,8 +32,8 @@ using kit::Text;
 namespace pal = kit::palette;
 
 namespace {
-constexpr float kW = engine::kCanvasWidth;
-constexpr float kH = engine::kCanvasHeight;
+constexpr float kW = kit::kCanvasWidth;
+constexpr float kH = kit::kCanvasHeight;
 
 Object& FullScreen(World& world, Object* parent, std::string name) {
     return Node(world, parent, std::move(name), {kW / 2, kH / 2}, {kW, kH});

@@ -1,6 +1,7 @@
 #include "shell/back_key.h"
 
 #include "engine/log.h"
+#include "kit/canvas.h"
 #include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/loading_screen.h"
@@ -68,10 +69,9 @@ void BackKey::Back() {
 engine::Object& BuildQuitConfirm(engine::World& world, engine::Object& parent) {
     namespace pal = kit::palette;
     engine::World::BuildScope scope(world);
-    engine::Object& panel =
-        kit::Panel(world, &parent, "QuitConfirm", {0, 0},
-                   {engine::kCanvasWidth, engine::kCanvasHeight}, pal::kShade, "bar");
-    panel.SetPosition({engine::kCanvasWidth / 2, engine::kCanvasHeight / 2, 0});
+    engine::Object& panel = kit::Panel(world, &parent, "QuitConfirm", {0, 0},
+                                       {kit::kCanvasWidth, kit::kCanvasHeight}, pal::kShade, "bar");
+    panel.SetPosition({kit::kCanvasWidth / 2, kit::kCanvasHeight / 2, 0});
     engine::Object& card = kit::Panel(world, &panel, "QuitCard", {0, 0}, {820, 560}, pal::kCard);
     card.AddComponent<engine::Shadow>().offset = {0, 14};
     kit::Text(world, &card, "QuitQuestion", {0, -140}, {740, 130}, u"هل تريد الخروج من اللعبة؟", 64,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/world.h"
+#include "kit/canvas.h"
 #include "kit/ui_kit.h"
 
 namespace shell {
@@ -29,8 +30,8 @@ SceneLoader& BuildLoadingScreen(World& world) {
     auto& loader = root.AddComponent<SceneLoader>();
 
     Object& screen =
-        kit::Panel(world, &root, "Screen", {engine::kCanvasWidth / 2, engine::kCanvasHeight / 2},
-                   {engine::kCanvasWidth, engine::kCanvasHeight}, world.backgroundBottom, "bar");
+        kit::Panel(world, &root, "Screen", {kit::kCanvasWidth / 2, kit::kCanvasHeight / 2},
+                   {kit::kCanvasWidth, kit::kCanvasHeight}, world.backgroundBottom, "bar");
     auto& group = screen.AddComponent<engine::CanvasGroup>();
     group.alpha = 0;
     kit::Text(world, &screen, "LoadingTitle", {0, -260}, {900, 220}, u"كلمات", 170, pal::kGold,

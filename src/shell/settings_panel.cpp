@@ -1,6 +1,7 @@
 #include "shell/settings_panel.h"
 
 #include "engine/world.h"
+#include "kit/canvas.h"
 #include "kit/ui_kit.h"
 #include "shell/viewer_setting.h"
 
@@ -37,8 +38,8 @@ engine::Image& SwitchRow(World& world, Object& card, std::string name, float y,
 Object& BuildSettingsPanel(World& world, Object& parent) {
     World::BuildScope scope(world);
     Object& panel = kit::Panel(world, &parent, "SettingsPanel", {0, 0},
-                               {engine::kCanvasWidth, engine::kCanvasHeight}, pal::kShade, "bar");
-    panel.SetPosition({engine::kCanvasWidth / 2, engine::kCanvasHeight / 2, 0});
+                               {kit::kCanvasWidth, kit::kCanvasHeight}, pal::kShade, "bar");
+    panel.SetPosition({kit::kCanvasWidth / 2, kit::kCanvasHeight / 2, 0});
     auto& settings = panel.AddComponent<PanelSettingScripte>();
     engine::Ref<PanelSettingScripte> s(&settings);
 

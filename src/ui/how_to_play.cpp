@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "kit/canvas.h"
 #include "kit/puzzle_kind.h"
 #include "kit/ui_kit.h"
 #include "text/display_form.h"
@@ -79,8 +80,8 @@ std::u16string HowToPlayText(const kit::PuzzleKind& kind) {
 Object& BuildHowToPlayPanel(World& world, Object& parent, const kit::PuzzleKind& kind) {
     World::BuildScope scope(world);
     Object& panel = kit::Panel(world, &parent, "HowToPlay" + std::to_string(kind.number), {0, 0},
-                               {engine::kCanvasWidth, engine::kCanvasHeight}, pal::kShade, "bar");
-    panel.SetPosition({engine::kCanvasWidth / 2, engine::kCanvasHeight / 2, 0});
+                               {kit::kCanvasWidth, kit::kCanvasHeight}, pal::kShade, "bar");
+    panel.SetPosition({kit::kCanvasWidth / 2, kit::kCanvasHeight / 2, 0});
 
     Object& card = kit::Panel(world, &panel, "HowToPlayCard", {0, -20}, {920, 1400}, pal::kCard);
     card.AddComponent<engine::Shadow>().offset = {0, 14};

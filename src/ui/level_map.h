@@ -3,6 +3,7 @@
 // two fingers (PanZoom); zoomed in to 5 or more, each node shows a star.
 #include "engine/behaviour.h"
 #include "engine/render.h"
+#include "kit/canvas.h"
 #include "ui/pan_zoom.h"
 
 namespace engine {
@@ -23,6 +24,6 @@ struct LevelMap {
 // current general level (read from the store). Build it before the buttons that must stay on top:
 // zoomed in, it covers them.
 LevelMap BuildLevelMap(engine::World& world, engine::Object& parent,
-                       engine::Vec2 centre = {engine::kCanvasWidth / 2, 880}, int levels = 16);
+                       engine::Vec2 centre = {kit::kCanvasWidth / 2, 880}, int levels = 16);
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include "ads/simulated_client.h"
 #include "economy_fixture.h"
 #include "engine/store.h"
+#include "kit/canvas.h"
 
 namespace economy_test {
 namespace {
@@ -87,7 +88,7 @@ TEST_P(WatchTest, OnlyARewardedAdvertWatchedToItsEndPaysAndItPaysOnce) {
     const engine::Rect r = close.WorldRect();
     EXPECT_GE(r.w, 120);
     EXPECT_GE(r.h, 120);
-    EXPECT_LT(r.y + r.h, engine::kCanvasHeight - 160);
+    EXPECT_LT(r.y + r.h, kit::kCanvasHeight - 160);
     world.StepSeconds(c.watchSeconds);
     Tap(close);
     EXPECT_FALSE(sim->overlayShown());

@@ -66,6 +66,7 @@ class RecordingCanvas final : public Canvas {
     explicit RecordingCanvas(EventLog* log = nullptr) : log_(log) {}
     EventLog calls;
 
+    Vec2 size() const override { return {1080, 1920}; }
     void Clear(Color, Color) override { Add("clear"); }
     void DrawSprite(std::string_view sprite, Rect rect, Color tint, float) override {
         Add("sprite " + std::string(sprite) + " " + Describe(rect) +

@@ -4,6 +4,7 @@
 #include "game1/game1_kind.h"
 #include "game1/text_mots.h"
 #include "game1_fixture.h"
+#include "kit/canvas.h"
 
 namespace game1_test {
 namespace {
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, DealIn,
 
 TEST_F(Game1Fixture, TilesStartBelowTheScreen) {
     Build();
-    for (int t = 0; t < 16; ++t) EXPECT_GT(TileObject(0, t).WorldRect().y, engine::kCanvasHeight);
+    for (int t = 0; t < 16; ++t) EXPECT_GT(TileObject(0, t).WorldRect().y, kit::kCanvasHeight);
 }
 
 TEST_F(Game1Fixture, TheNextGame1LevelStartsWithEveryFoundWordCleared) {
@@ -310,6 +311,7 @@ TEST_F(Game1Fixture, ASlotShowsItsWordOnlyOnceThatManyWordsAreFound) {
 // Counts the frames actually drawn.
 class CountingCanvas final : public engine::Canvas {
   public:
+    engine::Vec2 size() const override { return kit::kCanvasSize; }
     void Clear(engine::Color, engine::Color) override { ++frames; }
     void DrawSprite(std::string_view, engine::Rect, engine::Color, float) override {}
     void DrawText(std::u16string_view, const engine::FontStyle&, engine::Color, engine::Rect,

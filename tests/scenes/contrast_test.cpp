@@ -16,6 +16,7 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "kit/canvas.h"
 #include "scenes/autoplay.h"
 #include "scenes/scenes.h"
 #include "scenes/shipped_content.h"
@@ -53,6 +54,7 @@ class BackdropCanvas final : public engine::Canvas {
         Color text, behind;
         double ratio;
     };
+    engine::Vec2 size() const override { return kit::kCanvasSize; }
     void Clear(Color top, Color bottom) override {
         top_ = top;
         bottom_ = bottom;
@@ -67,7 +69,7 @@ class BackdropCanvas final : public engine::Canvas {
                   engine::Rect rect, engine::TextAlign, float) override {
         if (text.empty() || color.a < 0.99f) return;  // fading in or out
         const float x = rect.x + rect.w / 2, y = rect.y + rect.h / 2;
-        const float t = std::clamp(y / engine::kCanvasHeight, 0.f, 1.f);
+        const float t = std::clamp(y / kit::kCanvasHeight, 0.f, 1.f);
         Color behind{top_.r + (bottom_.r - top_.r) * t, top_.g + (bottom_.g - top_.g) * t,
                      top_.b + (bottom_.b - top_.b) * t, 1};
         for (const auto& [r, tint] : sprites_)

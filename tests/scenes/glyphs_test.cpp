@@ -16,6 +16,7 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "kit/canvas.h"
 #include "scenes/autoplay.h"
 #include "scenes/scenes.h"
 #include "scenes/shipped_content.h"
@@ -26,6 +27,7 @@ namespace {
 // Records every text drawn, with its style.
 class TextCanvas final : public engine::Canvas {
   public:
+    engine::Vec2 size() const override { return kit::kCanvasSize; }
     void Clear(engine::Color, engine::Color) override {}
     void DrawSprite(std::string_view, engine::Rect, engine::Color, float) override {}
     void DrawText(std::u16string_view text, const engine::FontStyle& style, engine::Color,

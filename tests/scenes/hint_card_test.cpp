@@ -11,6 +11,7 @@
 #include "game1/levels_manager.h"
 #include "game2/level_manager2.h"
 #include "game3/levels_controller.h"
+#include "kit/canvas.h"
 #include "scenes/scenes.h"
 #include "scenes/shipped_content.h"
 #include "shell/controller.h"
@@ -24,6 +25,7 @@ struct Drawn {
 };
 class ListingCanvas final : public engine::Canvas {
   public:
+    engine::Vec2 size() const override { return kit::kCanvasSize; }
     void Clear(engine::Color, engine::Color) override { drawn.clear(); }
     void DrawSprite(std::string_view sprite, engine::Rect rect, engine::Color tint,
                     float) override {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFonts = "/usr/share/fonts/truetype/noto";
+// The canvas these tests draw on: at 1080 x 1920 pixels one unit is one pixel.
+constexpr Vec2 kCanvas{1080, 1920};
 // "مرحبا" in display order: the first code unit is the leftmost glyph, its last letter.
 const std::u16string kHello = u"\uFE8E\uFE92\uFEA3\uFEAE\uFEE3";
 
@@ -111,6 +114,7 @@ class BackendTest : public ::testing::Test {
         options.width = width;
         options.height = height;
         options.fontFolder = std::move(fonts);
+        options.canvas = canvas_;
         std::string error;
         backend_ = Backend::Create(options, &error);
         EXPECT_TRUE(backend_) << error;
@@ -133,6 +137,7 @@ class BackendTest : public ::testing::Test {
 
     fs::path folder_;
     std::unique_ptr<Backend> backend_;
+    Vec2 canvas_ = kCanvas;
     int frames_ = 0;
 };
 
@@ -705,6 +710,7 @@ struct MappingCase {
     int width, height;
     float scale;
     std::vector<std::pair<Vec2, Vec2>> windowToCanvas;
+    Vec2 canvas = kCanvas;
 };
 
 void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
@@ -713,6 +719,7 @@ class MappingTest : public BackendTest, public ::testing::WithParamInterface<Map
 
 TEST_P(MappingTest, FitsTheCanvasWithBars) {
     const MappingCase& c = GetParam();
+    canvas_ = c.canvas;
     Start(c.width, c.height);
     EXPECT_FLOAT_EQ(backend_->pixelScale(), c.scale);
     for (auto [window, canvas] : c.windowToCanvas) {
@@ -744,7 +751,15 @@ INSTANTIATE_TEST_SUITE_P(
                     1080,
                     1920,
                     1.f,
-                    {{{0, 0}, {0, 0}}, {{1080, 1920}, {1080, 1920}}, {{12.5f, 7}, {12.5f, 7}}}}),
+                    {{{0, 0}, {0, 0}}, {{1080, 1920}, {1080, 1920}}, {{12.5f, 7}, {12.5f, 7}}}},
+        // The canvas is whatever the game asks for: a landscape one gets bars above and below
+        // in a square window.
+        MappingCase{"LandscapeCanvas",
+                    960,
+                    960,
+                    0.5f,
+                    {{{0, 210}, {0, 0}}, {{960, 750}, {1920, 1080}}, {{480, 480}, {960, 540}}},
+                    {1920, 1080}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // The dummy video driver opens real (invisible) windows: the windowed path draws into a frame
@@ -780,6 +795,7 @@ TEST_F(BackendTest, WithoutADisplayAWindowFailsWithAHintButHeadlessStarts) {
     ScopedEnv display("DISPLAY", nullptr);
     ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
     BackendOptions options;
+    options.canvas = kCanvas;
     std::string error;
     EXPECT_FALSE(Backend::Create(options, &error));
     EXPECT_NE(error.find("cannot open a window"), std::string::npos) << error;
@@ -796,14 +812,29 @@ TEST_F(BackendTest, WithoutADisplayAWindowFailsWithAHintButHeadlessStarts) {
 }
 
 TEST_F(BackendTest, UnusableSizesAreRefused) {
-    for (auto [w, h] : {std::pair{0, 960}, std::pair{540, -1}, std::pair{100000, 960}}) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        int w, h;
+        Vec2 canvas;
+        const char* says;
+    } cases[] = {
+        {0, 960, kCanvas, "not usable"},
+        {540, -1, kCanvas, "not usable"},
+        {100000, 960, kCanvas, "not usable"},
+        // The game sets the canvas; a backend left without one does not guess.
+        {540, 960, {}, "no canvas size"},
+        {540, 960, {1080, -5}, "no canvas size"},
+        {540, 960, {nan, 1920}, "no canvas size"},
+    };
+    for (const auto& c : cases) {
         BackendOptions options;
         options.headless = true;
-        options.width = w;
-        options.height = h;
+        options.width = c.w;
+        options.height = c.h;
+        options.canvas = c.canvas;
         std::string error;
-        EXPECT_FALSE(Backend::Create(options, &error)) << w << "x" << h;
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(Backend::Create(options, &error)) << c.w << "x" << c.h;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
 

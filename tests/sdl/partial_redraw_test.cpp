@@ -16,6 +16,7 @@
 #include "engine/sdl/canvas.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "kit/canvas.h"
 
 namespace engine {
 namespace {
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 class ClipCounter final : public Canvas {
   public:
     explicit ClipCounter(Canvas& inner) : inner_(inner) {}
+    Vec2 size() const override { return inner_.size(); }
     void Clear(Color top, Color bottom) override { inner_.Clear(top, bottom); }
     void DrawSprite(std::string_view sprite, Rect rect, Color tint, float rotation) override {
         ++drawn;
@@ -59,7 +61,8 @@ class PartialRedraw : public ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder);
         std::string error;
-        backend = sdl::Backend::Create({.headless = true, .width = 540, .height = 960}, &error);
+        backend = sdl::Backend::Create(
+            {.headless = true, .width = 540, .height = 960, .canvas = kit::kCanvasSize}, &error);
         ASSERT_TRUE(backend) << error;
         world.SetMeasurer(&backend->measurer());
         // Sprites drawn one way from the first frame: the pictures compared differ only in how
@@ -208,7 +211,8 @@ std::vector<uint8_t> Pixels(const fs::path& file, int& width) {
 TEST_F(PartialRedraw, NothingIsDrawnInTheLetterboxBars) {
     counter.reset();
     std::string error;
-    backend = sdl::Backend::Create({.headless = true, .width = 540, .height = 1200}, &error);
+    backend = sdl::Backend::Create(
+        {.headless = true, .width = 540, .height = 1200, .canvas = kit::kCanvasSize}, &error);
     ASSERT_TRUE(backend) << error;
     world.SetMeasurer(&backend->measurer());
     counter = std::make_unique<ClipCounter>(backend->canvas());
@@ -257,7 +261,7 @@ TEST(PartialRedrawRegions, AreEmptyForTheSameFrameAndHoldEveryChange) {
         return d;
     };
     std::vector<DrawCommand> before{sprite(0, 0), sprite(500, 500), sprite(900, 1700)};
-    EXPECT_TRUE(ChangedRegions(before, before, measurer).empty());
+    EXPECT_TRUE(ChangedRegions(before, before, measurer, kit::kCanvasSize).empty());
 
     auto contains = [](const std::vector<Rect>& regions, const Rect& r) {
         for (const Rect& q : regions)
@@ -288,7 +292,7 @@ TEST(PartialRedrawRegions, AreEmptyForTheSameFrameAndHoldEveryChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto regions = ChangedRegions(before, c.after, measurer);
+        const auto regions = ChangedRegions(before, c.after, measurer, kit::kCanvasSize);
         float area = 0;
         for (const Rect& r : regions) area += r.w * r.h;
         for (const Rect& r : c.mustHold) {

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/shared_state.h"
 #include "engine/world.h"
+#include "kit/canvas.h"
 #include "shell/controller.h"
 
 namespace {
@@ -111,8 +112,8 @@ TEST_F(DecorTest, StagesWalkerCatchesTheStarOverItAndStaysOnTheCanvas) {
     world.mutableInput().horizontalAxis = 1;
     world.StepSeconds(5);
     // Within the margin, give or take its walking sway.
-    EXPECT_LE(d.walker->WorldRect().x + d.walker->WorldRect().w, engine::kCanvasWidth - 40);
-    EXPECT_LE(d.basket->WorldRect().x + d.basket->WorldRect().w, engine::kCanvasWidth);
+    EXPECT_LE(d.walker->WorldRect().x + d.walker->WorldRect().w, kit::kCanvasWidth - 40);
+    EXPECT_LE(d.basket->WorldRect().x + d.basket->WorldRect().w, kit::kCanvasWidth);
     EXPECT_EQ(d.walker->GetComponent<engine::Animator>()->currentState(), "walk right");
     world.mutableInput().horizontalAxis = 0;
     world.StepFrames(2);

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "kit/canvas.h"
 #include "shell/controller.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST(LevelMapTest, PageHoldsTheCurrentLevelAndItsNodesAreTheAnchors) {
         for (Object* node : map.nodes) {
             engine::Rect r = node->WorldRect();
             EXPECT_GE(r.x, 48);
-            EXPECT_LE(r.x + r.w, engine::kCanvasWidth - 48);
+            EXPECT_LE(r.x + r.w, kit::kCanvasWidth - 48);
         }
     }
 }

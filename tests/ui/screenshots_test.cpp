@@ -11,6 +11,7 @@
 #include "engine/shared_state.h"
 #include "engine/world.h"
 #include "kinds/kinds.h"
+#include "kit/canvas.h"
 #include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/settings_panel.h"
@@ -32,8 +33,11 @@ class Screenshots : public ::testing::TestWithParam<int> {
         engine::ResetSharedState();
         std::string error;
         const int width = GetParam();
-        backend = engine::sdl::Backend::Create(
-            {.headless = true, .width = width, .height = width * 16 / 9}, &error);
+        backend = engine::sdl::Backend::Create({.headless = true,
+                                                .width = width,
+                                                .height = width * 16 / 9,
+                                                .canvas = kit::kCanvasSize},
+                                               &error);
         ASSERT_TRUE(backend) << error;
         world.SetMeasurer(&backend->measurer());
         kit::SetBackdrop(world);

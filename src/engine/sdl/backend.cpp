@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -111,6 +112,10 @@ bool SdlBackend::Start(std::string* error) {
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
         return fail("cannot start: a size of " + std::to_string(w) + " x " + std::to_string(h) +
                     " pixels is not usable");
+    const Vec2 canvas = options_.canvas;
+    if (!(canvas.x > 0) || !(canvas.y > 0) || !std::isfinite(canvas.x) || !std::isfinite(canvas.y))
+        return fail("cannot start: the game gave no canvas size (" + std::to_string(canvas.x) +
+                    " x " + std::to_string(canvas.y) + " units)");
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
         subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
@@ -168,7 +173,7 @@ bool SdlBackend::Start(std::string* error) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     fonts_ = std::make_unique<FontLibrary>(options_.fontFolder);
-    canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_);
+    canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, options_.canvas);
     if (!window_) canvas_->SetTargetKeepsPicture(true);  // the offscreen surface keeps it
     measurer_ = std::make_unique<FontMeasurer>(*fonts_);
     UpdateLetterbox();
@@ -223,7 +228,8 @@ void SdlBackend::UpdateLetterbox() {
         if (points.x > 0 && points.y > 0) windowToPixels_ = {w / points.x, h / points.y};
     }
     const Letterbox& now = canvas_->letterbox();
-    if (now.width != w || now.height != h) canvas_->SetLetterbox(Letterbox::Fit(w, h));
+    if (now.width != w || now.height != h)
+        canvas_->SetLetterbox(Letterbox::Fit(w, h, options_.canvas));
     if (window_ && (w != frameWidth_ || h != frameHeight_)) {
         if (frame_) SDL_DestroyTexture(frame_);
         frame_ = nullptr;

@@ -19,6 +19,9 @@ struct BackendOptions {
     bool headless = false;  // no window: draw into an offscreen surface of width x height
     int width = 540;        // window (or offscreen) size in pixels, portrait
     int height = 960;
+    // The canvas the game lays out, in its own units; fitted into the output with bars. The game
+    // must set it: the backend does not start without one.
+    Vec2 canvas{};
     std::string title = "Bexani";
     // Where the Noto fonts are (Debian's folder unless a phone packs them elsewhere).
     std::filesystem::path fontFolder = "/usr/share/fonts/truetype/noto";
@@ -54,7 +57,7 @@ class Backend {
     virtual void EndFrame() = 0;    // present (window) or keep the pixels (headless)
     // Writes the last frame drawn as PNG. False with a log line on failure.
     virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
-    // Converts window pixels to canvas units (letterboxed fit of 1080 x 1920).
+    // Converts window pixels to canvas units (letterboxed fit of the canvas).
     virtual Vec2 WindowToCanvas(float px, float py) const = 0;
 
     // Names of the clips played so far, in order, whether or not a device is open.

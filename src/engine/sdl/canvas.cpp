@@ -46,13 +46,14 @@ Pixmap ArtFor(const std::string& name) {
 
 }  // namespace
 
-Letterbox Letterbox::Fit(int width, int height) {
+Letterbox Letterbox::Fit(int width, int height, Vec2 canvas) {
     Letterbox box;
     box.width = std::max(width, 1);
     box.height = std::max(height, 1);
-    box.scale = std::min(box.width / kCanvasWidth, box.height / kCanvasHeight);
-    box.offsetX = std::floor((box.width - kCanvasWidth * box.scale) / 2);
-    box.offsetY = std::floor((box.height - kCanvasHeight * box.scale) / 2);
+    box.canvasSize = canvas;
+    box.scale = std::min(box.width / canvas.x, box.height / canvas.y);
+    box.offsetX = std::floor((box.width - canvas.x * box.scale) / 2);
+    box.offsetY = std::floor((box.height - canvas.y * box.scale) / 2);
     return box;
 }
 
@@ -62,8 +63,10 @@ struct SdlCanvas::Piece {
     Vec2 pivot;  // in pixels, absolute
 };
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts)
-    : renderer_(renderer), fonts_(fonts) {}
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts, Vec2 size)
+    : renderer_(renderer), fonts_(fonts), size_(size) {
+    box_.canvasSize = size;
+}
 
 SdlCanvas::~SdlCanvas() { ForgetTextures(); }
 
@@ -199,7 +202,7 @@ void SdlCanvas::SetClip(const Rect* clip) {
 // Nothing but a full clear draws in the letterbox bars: a frame that draws only its changes
 // clears only inside the picture, so anything drawn over a bar would stay there.
 void SdlCanvas::ApplyClip() {
-    Rect px = ToPixels({0, 0, kCanvasWidth, kCanvasHeight});
+    Rect px = ToPixels({0, 0, size_.x, size_.y});
     const int x0 = static_cast<int>(std::floor(px.x)), y0 = static_cast<int>(std::floor(px.y));
     SDL_Rect picture{x0, y0, static_cast<int>(std::ceil(px.x + px.w)) - x0,
                      static_cast<int>(std::ceil(px.y + px.h)) - y0};
@@ -222,7 +225,7 @@ void SdlCanvas::Clear(Color top, Color bottom) {
         SDL_RenderClear(renderer_);
     // The gradient as horizontal bands: exact enough at 8 bits a channel, and far cheaper than a
     // colour-interpolated triangle on the software renderer.
-    Rect r = ToPixels({0, 0, kCanvasWidth, kCanvasHeight});
+    Rect r = ToPixels({0, 0, size_.x, size_.y});
     float top0 = std::round(r.y), bottom0 = std::round(r.y + r.h);
     int bands = std::clamp(static_cast<int>(bottom0 - top0), 1, 512);
     for (int i = 0; i < bands; ++i) {

@@ -1,5 +1,5 @@
 #pragma once
-// The canvas on an SDL renderer: 1080 x 1920 canvas units fitted into the output with bars.
+// The canvas on an SDL renderer: the game's canvas units fitted into the output with bars.
 #include <SDL_pixels.h>
 #include <SDL_rect.h>
 
@@ -19,13 +19,15 @@ struct SDL_Texture;
 
 namespace engine::sdl {
 
-// Where the canvas sits in an output of `width` x `height` pixels: as large as fits, centred.
+// Where a canvas of `canvas` units sits in an output of `width` x `height` pixels: as large as
+// fits, centred.
 struct Letterbox {
     float scale = 1;  // output pixels per canvas unit
     float offsetX = 0, offsetY = 0;
     int width = 0, height = 0;
+    Vec2 canvasSize{1, 1};
 
-    static Letterbox Fit(int width, int height);
+    static Letterbox Fit(int width, int height, Vec2 canvas);
     Vec2 ToPixels(Vec2 canvas) const {
         return {offsetX + canvas.x * scale, offsetY + canvas.y * scale};
     }
@@ -36,7 +38,7 @@ struct Letterbox {
 
 class SdlCanvas final : public Canvas {
   public:
-    SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts);
+    SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts, Vec2 size);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -59,6 +61,7 @@ class SdlCanvas final : public Canvas {
     // its textures (an Android app coming back from the background).
     void ForgetTextures();
 
+    Vec2 size() const override { return size_; }
     void Clear(Color top, Color bottom) override;
     void DrawSprite(std::string_view sprite, Rect rect, Color tint, float rotation) override;
     void DrawText(std::u16string_view text, const FontStyle& style, Color color, Rect rect,
@@ -93,6 +96,7 @@ class SdlCanvas final : public Canvas {
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
+    Vec2 size_;
     Letterbox box_;
     bool targetKeeps_ = false;
     bool pictureKept_ = false;
