@@ -6,6 +6,7 @@
 #include "engine/store.h"
 #include "engine/world.h"
 #include "kinds/kinds.h"
+#include "kit/puzzle_kind.h"
 #include "shell/controller.h"
 #include "shell/links.h"
 
@@ -61,16 +62,18 @@ void AideDisplayer::SaveCoins() {
 void AideDisplayer::Update() {
     SaveCoins();  // also a balance changed from outside (a test, a tool)
     if (auto* packs = PacksPanel.get()) {
-        const bool want = !IsShown(Game3);
+        bool want = true;
+        for (const kit::PuzzleKind* kind : kinds::All())
+            if (kind->hidesCoinPacks && IsShown(Panel(*kind))) want = false;
         if (packs->activeSelf() != want) packs->SetActive(want);
     }
 }
 
-int AideDisplayer::GameOnScreen() const {
-    if (IsShown(Game2)) return 2;
-    if (IsShown(Game1)) return 1;
-    if (IsShown(Game3)) return 3;
-    return 0;
+const kit::PuzzleKind* AideDisplayer::KindOnScreen() const {
+    const kit::PuzzleKind* found = nullptr;
+    for (const kit::PuzzleKind* kind : kinds::All())
+        if ((!found || kind->hintRank < found->hintRank) && IsShown(Panel(*kind))) found = kind;
+    return found;
 }
 
 void AideDisplayer::InplementAide() {
@@ -78,7 +81,7 @@ void AideDisplayer::InplementAide() {
         if (!source) source = object().GetComponent<engine::SoundPlayer>();
         if (auto* player = source.get()) player->PlayOneShot(clip);
     }
-    const kit::PuzzleKind* kind = kinds::ByNumber(GameOnScreen());
+    const kit::PuzzleKind* kind = KindOnScreen();
     if (!kind) engine::Log("hint: no game is on screen");
     const bool shown = kind && Hint(*kind);
     if (!shown) return;
@@ -88,13 +91,14 @@ void AideDisplayer::InplementAide() {
     SaveCoins();
 }
 
-bool AideDisplayer::Write(int kind, const std::u16string& word) {
-    const engine::Ref<engine::Label>* own[] = {&DisplayerAideGame1, &DisplayerAideGame2,
-                                               &DisplayerAideGame3};
-    if (*own[kind - 1]) DisplayerAide = *own[kind - 1];
+bool AideDisplayer::Write(const kit::PuzzleKind& kind, engine::Object& panel,
+                          const std::u16string& word) {
+    if (engine::Object* card = kind.hintCard(panel))
+        if (auto* own = card->GetComponentInChildren<engine::Label>(true)) DisplayerAide = own;
     auto* label = DisplayerAide.get();
     if (!label) {
-        engine::Log("hint: game " + std::to_string(kind) + " has no label to write the hint into");
+        engine::Log("hint: game " + std::to_string(kind.number) +
+                    " has no label to write the hint into");
         return false;
     }
     label->SetText(word);
@@ -102,29 +106,28 @@ bool AideDisplayer::Write(int kind, const std::u16string& word) {
 }
 
 bool AideDisplayer::Hint(const kit::PuzzleKind& kind) {
-    engine::Object* panel = Panel(kind.number);
+    engine::Object* panel = Panel(kind);
     if (!panel) return false;
     const std::optional<std::u16string> word = kind.hintWord(*panel, tashkeel, hinduNumbers);
-    if (!word || !Write(kind.number, *word)) return false;
+    if (!word || !Write(kind, *panel, *word)) return false;
     if (kind.hintShowsStrip) Show(kind.hintStrip(*panel));
     ShowOnTop(kind.hintCard(*panel));
     return true;
 }
 
-engine::Object* AideDisplayer::Panel(int kind) const {
-    const engine::ObjectRef* panels[] = {&Game1, &Game2, &Game3};
-    return kind >= 1 && kind <= 3 ? panels[kind - 1]->get() : nullptr;
+engine::Object* AideDisplayer::Panel(const kit::PuzzleKind& kind) const {
+    return shell::Controller::PanelOf(kind, {Game1.get(), Game2.get(), Game3.get()});
 }
 
 void AideDisplayer::HideIt() {
-    if (const kit::PuzzleKind* kind = kinds::ByNumber(GameOnScreen())) {
-        Hide(kind->hintCard(*Panel(kind->number)));
+    if (const kit::PuzzleKind* kind = KindOnScreen()) {
+        Hide(kind->hintCard(*Panel(*kind)));
         return;
     }
     // Left for the menu before the hide: a hint still up would greet the player's return and stay
     // there for free.
     for (const kit::PuzzleKind* each : kinds::All())
-        if (engine::Object* panel = Panel(each->number)) Hide(each->hintCard(*panel));
+        if (engine::Object* panel = Panel(*each)) Hide(each->hintCard(*panel));
 }
 
 void AideDisplayer::AddCoins(int count) {
@@ -159,9 +162,6 @@ void AideDisplayer::RemapReferences(const engine::CloneMap& map) {
     map.Remap(Game2);
     map.Remap(Game3);
     map.Remap(DisplayerAide);
-    map.Remap(DisplayerAideGame1);
-    map.Remap(DisplayerAideGame2);
-    map.Remap(DisplayerAideGame3);
     map.Remap(PacksPanel);
     map.Remap(DisplayerAidePanel);
     map.Remap(source);

@@ -31,13 +31,12 @@ class AideDisplayer final : public engine::Cloneable<AideDisplayer, engine::Beha
     int Coins = 0;  // the balance: the authored start until the store holds one
     engine::ObjectRef Game1, Game2, Game3;
     engine::SoundClip clip;
-    // Where the hint word is written: the label of the hint display of the game on screen
-    // (DisplayerAideGame1..3, when authored) or this one.
+    // Where the hint word is written: the label on the hint card of the kind on screen, when its
+    // card has one, or this one.
     engine::Ref<engine::Label> DisplayerAide;
-    engine::Ref<engine::Label> DisplayerAideGame1, DisplayerAideGame2, DisplayerAideGame3;
     bool tashkeel = true;
     bool hinduNumbers = true;
-    engine::ObjectRef PacksPanel;          // shown exactly while game 3 is not on screen
+    engine::ObjectRef PacksPanel;          // shown exactly while no kind that hides it is shown
     engine::ObjectRef DisplayerAidePanel;  // nothing uses it
 
     void FirstRun() override;
@@ -53,8 +52,9 @@ class AideDisplayer final : public engine::Cloneable<AideDisplayer, engine::Beha
     void UrlFenwit3adia();
     void UrlFenwitPhotos();
 
-    // 1, 2 or 3: the game kind on screen, tested in the order 2, 1, 3; 0 for none.
-    int GameOnScreen() const;
+    // The kind whose panel (of Game1..Game3) is on screen, the lowest hint rank first; nullptr
+    // for none.
+    const kit::PuzzleKind* KindOnScreen() const;
     // Adds coins, stopping at the largest balance instead of overflowing.
     void AddCoins(int count);
 
@@ -67,10 +67,11 @@ class AideDisplayer final : public engine::Cloneable<AideDisplayer, engine::Beha
     void SaveCoins();
     // Shows the hint for `kind` on its panel; false (with a log line) when it cannot.
     bool Hint(const kit::PuzzleKind& kind);
-    // The panel of game `kind` (1 to 3), or nullptr.
-    engine::Object* Panel(int kind) const;
-    // Writes `word` into the label for game `kind`; false (with a log line) when there is none.
-    bool Write(int kind, const std::u16string& word);
+    // Of Game1..Game3, the panel of `kind`, or nullptr.
+    engine::Object* Panel(const kit::PuzzleKind& kind) const;
+    // Writes `word` into the label for `kind` on `panel`; false (with a log line) when there is
+    // none.
+    bool Write(const kit::PuzzleKind& kind, engine::Object& panel, const std::u16string& word);
 
     engine::Ref<engine::SoundPlayer> source;
     engine::Ref<shell::Controller> controller;  // nothing reads it

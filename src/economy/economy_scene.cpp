@@ -9,8 +9,8 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "kinds/kinds.h"
 #include "kit/canvas.h"
+#include "kit/puzzle_kind.h"
 #include "kit/ui_kit.h"
 #include "shell/sounds.h"
 
@@ -205,31 +205,16 @@ BuyCoins BuildBuyCoinsPanel(World& world, Object& parent, AideDisplayer& aide) {
     return built;
 }
 
-AdsManager& BuildHintButton(World& world, Object& gamePanel, int kind, AideDisplayer& aide,
-                            Object& panelBuyCoins) {
+AdsManager& BuildHintButton(World& world, Object& gamePanel, const kit::PuzzleKind& kind,
+                            AideDisplayer& aide, Object& panelBuyCoins) {
     World::BuildScope scope(world);
     StripPlace strip;
-    Object* display = nullptr;
-    if (const kit::PuzzleKind* k = kinds::ByNumber(kind)) {
-        engine::ObjectRef* panels[] = {&aide.Game1, &aide.Game2, &aide.Game3};
-        *panels[kind - 1] = &gamePanel;
-        strip.parent = k->hintStrip(gamePanel);
-        display = k->hintCard(gamePanel);
-    } else {
-        engine::Log("hint button: there is no game " + std::to_string(kind) +
-                    "; the button is built but shows no hint");
-    }
+    strip.parent = kind.hintStrip(gamePanel);
     if (strip.parent) {
         strip.size = strip.parent->size;
     } else {
         strip.parent = &gamePanel;
         strip.centre = {0, kFallbackStripY};
-    }
-    if (display) {
-        auto* label = display->GetComponentInChildren<engine::Label>(true);
-        engine::Ref<engine::Label>* slots[] = {&aide.DisplayerAideGame1, &aide.DisplayerAideGame2,
-                                               &aide.DisplayerAideGame3};
-        if (label) *slots[kind - 1] = label;
     }
 
     // The strip reads right to left: the hint button at its start, the balance at its end.

@@ -10,6 +10,10 @@ namespace engine {
 class World;
 }  // namespace engine
 
+namespace kit {
+struct PuzzleKind;
+}  // namespace kit
+
 namespace economy {
 
 class AideDisplayer;
@@ -48,10 +52,10 @@ struct BuyCoins {
 // above everything and can open wherever the player is when coins are paid.
 BuyCoins BuildBuyCoinsPanel(engine::World& world, engine::Object& parent, AideDisplayer& aide);
 
-// The hint button (with AdsManager) and a coin counter on `gamePanel`, of game `kind` (1, 2 or 3),
-// in the strip of its level manager's hint controls; it tells `aide` the label of that game's hint
-// display. Build the game panel first.
-AdsManager& BuildHintButton(engine::World& world, engine::Object& gamePanel, int kind,
-                            AideDisplayer& aide, engine::Object& panelBuyCoins);
+// The hint button (with AdsManager) and a coin counter on `gamePanel`, of `kind`, in the strip of
+// its level manager's hint controls. Build the game panel first.
+AdsManager& BuildHintButton(engine::World& world, engine::Object& gamePanel,
+                            const kit::PuzzleKind& kind, AideDisplayer& aide,
+                            engine::Object& panelBuyCoins);
 
 }  // namespace economy

@@ -64,6 +64,8 @@ const kit::PuzzleKind& Kind() {
         &shell::Controller::IndexLevelInGame1_Playerbref_Name,
         1,
         true,
+        1,
+        false,
     };
     return kind;
 }

@@ -78,6 +78,9 @@ const kit::PuzzleKind& Kind() {
         // Its levels use every other entry of their arrays.
         2,
         false,
+        // The game has always asked this kind first for the hint.
+        0,
+        false,
     };
     return kind;
 }

@@ -66,6 +66,8 @@ const kit::PuzzleKind& Kind() {
         &shell::Controller::IndexLevelInGame3_Playerbref_Name,
         1,
         false,
+        2,
+        true,
     };
     return kind;
 }

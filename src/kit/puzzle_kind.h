@@ -71,6 +71,12 @@ struct PuzzleKind {
     int levelStep = 1;
     // True when closing the settings panel over one of its levels asks for a banner again.
     bool bannerAfterSettings = false;
+
+    // --- The hint and the coin offer ---
+    // When more than one kind's panel shows (never in play), the hint goes to the lowest rank.
+    int hintRank = 0;
+    // True when the coin offer's store links (its packs panel) hide while this kind shows.
+    bool hidesCoinPacks = false;
 };
 
 // The first word still to find. Unused answer slots hold "": a hint on one of those would show

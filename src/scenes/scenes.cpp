@@ -240,7 +240,7 @@ void BuildAll(World& world, const GameContent& content) {
     auto& aide = economy::BuildAideDisplayer(world, all, &game1, &game2, &game3);
     economy::BuyCoins coins = economy::BuildBuyCoinsPanel(world, root, aide);
     for (std::size_t k = 0; k < panels.size(); ++k)
-        economy::BuildHintButton(world, *panels[k], kinds::All()[k]->number, aide, *coins.offer);
+        economy::BuildHintButton(world, *panels[k], *kinds::All()[k], aide, *coins.offer);
     closer(coins.offer->Find("CloseBuyCoins"));
     closer(coins.reward->Find("CloseRewardCoins"));
     Object& quit = shell::BuildQuitConfirm(world, root);

@@ -217,7 +217,8 @@ class EconomyScene : public ::testing::Test {
             aide = &economy::BuildAideDisplayer(world, *all, games[0], games[1], games[2]);
             coins = economy::BuildBuyCoinsPanel(world, root, *aide);
             for (int i = 0; i < 3; ++i)
-                hints[i] = &economy::BuildHintButton(world, *games[i], i + 1, *aide, *coins.offer);
+                hints[i] = &economy::BuildHintButton(world, *games[i], *kinds::All()[i], *aide,
+                                                     *coins.offer);
             controller->MenuPanel = menu;
             controller->AllPanel = all;
             controller->Game1 = games[0];

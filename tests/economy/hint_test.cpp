@@ -112,7 +112,7 @@ TEST_F(HintTest, WithNoWordLeftOnlyTheSoundPlays) {
 TEST_F(HintTest, WithNoGameOnScreenOnlyTheSoundPlays) {
     Build(1);
     all->SetActive(true);  // the game panels stay hidden
-    ASSERT_EQ(aide->GameOnScreen(), 0);
+    ASSERT_EQ(aide->KindOnScreen(), nullptr);
     aide->InplementAide();
     EXPECT_EQ(aide->Coins, economy::kStartCoins);
     EXPECT_EQ(Played("hint"), 1);
