@@ -32,6 +32,16 @@ void onmouve::Grow(float by) {
     object().localScale.y += by;
 }
 
+void onmouve::Highlight() {
+    auto* img = image.get();
+    if (!img) return;
+    if (!HasLetter()) {
+        img->color = kBlankColour;
+    } else if (LevelsManager::indexCorrectAnswer >= 0 && LevelsManager::indexCorrectAnswer <= 5) {
+        img->color = kWordColours[LevelsManager::indexCorrectAnswer];
+    }
+}
+
 void onmouve::Down() {
     ismouved = true;
     LevelsManager::AnswerIsTrue = false;
@@ -48,6 +58,9 @@ void onmouve::Enter() {
     if (shell::Controller::sound)
         if (auto* player = source.get()) player->PlayOneShot(clikk);
     CurseurEntre = true;
+    // Coloured as it is entered, not only while the pointer is near: a fast finger can enter and
+    // leave a tile within one frame, and a white tile would stay free though its letter counted.
+    Highlight();
     auto* label = thisCharacter.get();
     SelectionedCharacter = label ? label->text : std::u16string();
     AllSelectionedCharacter += SelectionedCharacter;
@@ -88,14 +101,7 @@ void onmouve::Update() {
     const engine::Vec2 pointer = world().input().pointer;
     distance = engine::Distance({pointer.x, pointer.y, 0}, object().position());
 
-    if (img && distance <= kHighlightDistance && ismouved && !CharactersBlocked) {
-        if (!HasLetter()) {
-            img->color = kBlankColour;
-        } else if (LevelsManager::indexCorrectAnswer >= 0 &&
-                   LevelsManager::indexCorrectAnswer <= 5) {
-            img->color = kWordColours[LevelsManager::indexCorrectAnswer];
-        }
-    }
+    if (distance <= kHighlightDistance && ismouved && !CharactersBlocked) Highlight();
 
     if (CurseurEntre) {
         if (ismouved) return;

@@ -65,6 +65,8 @@ class onmouve final : public engine::Cloneable<onmouve, engine::Behaviour> {
   private:
     static bool SelectionIsALevelWord();
     void Grow(float by);
+    // The swipe colour for the words found so far (the blank colour for a tile without a letter).
+    void Highlight();
 
     engine::Ref<engine::Image> image;
     float distance = 0;

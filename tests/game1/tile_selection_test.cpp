@@ -76,6 +76,48 @@ INSTANTIATE_TEST_SUITE_P(Tiles, SwipeOrder,
                                            OrderCase{"LettersOfTwoWords", {0, 1, 5}, false}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+// A fast finger: several tiles entered within one frame, the pointer already far from them when
+// the tiles next look at it. Every letter that counted must lock with its word.
+struct FastCase {
+    const char* name;
+    std::vector<std::vector<int>> frames;  // the tiles whose centres each frame's events reach
+    friend void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FastSwipe : public TileSelection, public ::testing::WithParamInterface<FastCase> {};
+
+TEST_P(FastSwipe, EveryTileOfTheWordLocksWithItsColour) {
+    using engine::InputEvent;
+    const auto& frames = GetParam().frames;
+    engine::Vec2 at{};
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        std::vector<InputEvent> events;
+        for (int t : frames[f]) {
+            at = Centre(0, t);
+            const bool first = f == 0 && events.empty();
+            events.push_back({first ? InputEvent::Kind::Press : InputEvent::Kind::Move, 0, at});
+        }
+        if (f + 1 == frames.size()) events.push_back({InputEvent::Kind::Release, 0, at});
+        world.Step(1.f / 60, events);
+    }
+    world.StepFrames(2);
+    EXPECT_EQ(LevelsManager::indexCorrectAnswer, 1);
+    ExpectLocked(four::kQalam, 0);
+    EXPECT_EQ(levels->lliB9a, (std::vector<std::u16string>{u"باب", u"بيت", u"سر"}));
+    // The next word gets the next colour.
+    Swipe(0, four::kSir);
+    world.StepFrames(2);
+    EXPECT_EQ(LevelsManager::indexCorrectAnswer, 2);
+    ExpectLocked(four::kSir, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiles, FastSwipe,
+    ::testing::Values(FastCase{"MiddleTileLeftInTheFrameItWasEntered", {{0}, {1, 2}, {2}}},
+                      FastCase{"LastTileEnteredInTheReleaseFrame", {{0}, {1}, {2}}},
+                      FastCase{"WholeSwipeInOneFrame", {{0, 1, 2}}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
 TEST_F(TileSelection, EnteringATileAgainAddsItsLetterAgain) {
     SwipeAndHold(0, {0, 1, 0, 1, 2});
     EXPECT_EQ(onmouve::AllSelectionedCharacter, u"قلقلم");

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -101,6 +102,11 @@ class KillTest : public ::testing::Test {
             world.Step(1.f / 60.f, player.NextFrame(world));
         world.store().Flush();
         ads::AdManager::client = nullptr;
+        // Said here: in a child process only the exit status reaches the test.
+        if (!player.finished() || player.failed())
+            std::fprintf(stderr, "the built-in player stopped after %ld frames: %s\n",
+                         static_cast<long>(world.frameCount()),
+                         player.finished() ? player.message().c_str() : "out of frames");
         return player.finished() && !player.failed();
     }
 
