@@ -24,18 +24,16 @@
 #include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/world.h"
-#include "game1/game1_solver.h"
 #include "game1/game_manager.h"
 #include "game1/levels_manager.h"
 #include "game1/onmouve.h"
-#include "game2/game2_solver.h"
 #include "game2/level_manager2.h"
 #include "game2/onmouve2.h"
 #include "game2/translate_scripte.h"
-#include "game3/game3_solver.h"
 #include "game3/levels_controller.h"
 #include "game3/onmouve4.h"
 #include "game3/sound_on_animation4.h"
+#include "kinds/kinds.h"
 #include "kit/canvas.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"
@@ -106,14 +104,8 @@ void ResetAllStatics() { engine::ResetSharedState(); }
 
 // What the built-in player would do next; empty while tiles are still dealt in.
 std::vector<std::vector<Vec2>> Plan(engine::World& world, int kind) {
-    switch (kind) {
-        case 1:
-            return game1::PlanSwipes(world);
-        case 2:
-            return game2::PlanDrags(world);
-        default:
-            return game3::PlanSelections(world);
-    }
+    const kit::PuzzleKind* k = kinds::ByNumber(kind);
+    return k ? k->plan(world) : std::vector<std::vector<Vec2>>{};
 }
 
 // Which screen, how large, and from how much content.

@@ -68,6 +68,12 @@ const kit::PuzzleKind& Kind() {
         false,
         2,
         true,
+        [](engine::Object& panel, engine::Object& settings) {
+            if (auto* levels = panel.GetComponent<LevelsController>())
+                levels->SettingPanel = &settings;
+            else
+                engine::Log("settings: the game 3 panel has no level controller to open it");
+        },
     };
     return kind;
 }

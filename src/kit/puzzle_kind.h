@@ -77,6 +77,9 @@ struct PuzzleKind {
     int hintRank = 0;
     // True when the coin offer's store links (its packs panel) hide while this kind shows.
     bool hidesCoinPacks = false;
+    // A kind without corner buttons opens the settings panel from a button of its own: it is
+    // handed that panel here once both are built. nullptr for the others.
+    void (*useSettingsPanel)(engine::Object& panel, engine::Object& settings) = nullptr;
 };
 
 // The first word still to find. Unused answer slots hold "": a hint on one of those would show

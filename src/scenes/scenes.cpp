@@ -5,7 +5,6 @@
 #include "content/word_data.h"
 #include "economy/economy_scene.h"
 #include "engine/world.h"
-#include "game3/levels_controller.h"
 #include "kinds/kinds.h"
 #include "kit/canvas.h"
 #include "kit/ui_kit.h"
@@ -203,12 +202,12 @@ void BuildAll(World& world, const GameContent& content) {
 
     // Settings and how-to-play panels, drawn above the game panels.
     Object& settings = shell::BuildSettingsPanel(world, all);
-    for (std::size_t k = 0; k < panels.size(); ++k)
-        if (kinds::All()[k]->cornerButtons)
-            shell::AddSettingsButton(world, *panels[k], settings,
-                                     {-80, kinds::All()[k]->cornerButtonsY});
-    if (auto* levels3 = game3.GetComponent<game3::LevelsController>())
-        levels3->SettingPanel = &settings;
+    for (std::size_t k = 0; k < panels.size(); ++k) {
+        const kit::PuzzleKind& kind = *kinds::All()[k];
+        if (kind.cornerButtons)
+            shell::AddSettingsButton(world, *panels[k], settings, {-80, kind.cornerButtonsY});
+        if (kind.useSettingsPanel) kind.useSettingsPanel(*panels[k], settings);
+    }
     auto& back = root.AddComponent<shell::BackKey>();
     auto closer = [&back](Object* button) {
         if (auto* b = button ? button->GetComponent<engine::Button>() : nullptr)

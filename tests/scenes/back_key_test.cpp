@@ -7,6 +7,7 @@
 #include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "kinds/kinds.h"
 #include "scenes/scenes.h"
 #include "scenes/shipped_content.h"
 #include "shell/controller.h"
@@ -92,6 +93,33 @@ TEST_F(WayBack, EachPressGoesBackOneStep) {
     ASSERT_TRUE(Shown("QuitConfirm"));
     world.FindByName("QuitYes")->GetComponent<engine::Button>()->onClick.front()();
     EXPECT_TRUE(world.recordingPlatform().quitRequested);
+}
+
+// Each kind's panel reaches the one settings panel, by the corner button or by a button of its own.
+TEST_F(WayBack, EveryKindsSettingsButtonOpensTheSettingsPanel) {
+    EnterPlay();
+    auto* controller = Controller::Instance.get();
+    ASSERT_NE(controller, nullptr);
+    for (const kit::PuzzleKind* kind : kinds::All()) {
+        SCOPED_TRACE(kind->panelName);
+        // The first general level of this kind.
+        Controller::IndexLevelGenerale = 0;
+        while (controller->KindOf(Controller::IndexLevelGenerale) != kind)
+            ++Controller::IndexLevelGenerale;
+        controller->Play();
+        world.StepSeconds(1.5f);
+        Object* panel = world.FindByName(kind->panelName);
+        ASSERT_TRUE(panel && panel->activeInHierarchy());
+        Object* button = panel->Find("SettingsButton");
+        if (!button) button = panel->Find("VieweSettingPanel");
+        ASSERT_NE(button, nullptr);
+        button->GetComponent<engine::Button>()->onClick.front()();
+        world.StepFrames(1);
+        EXPECT_TRUE(Shown("SettingsPanel"));
+        world.FindByName("SettingsClose")->GetComponent<engine::Button>()->onClick.front()();
+        world.StepFrames(1);
+        EXPECT_FALSE(Shown("SettingsPanel"));
+    }
 }
 
 // Each kind's how-to-play card opens by itself the first time the player meets the kind, once:
