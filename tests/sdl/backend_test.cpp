@@ -703,6 +703,31 @@ TEST(TextureCacheTest, DropsTheLeastRecentlyUsedOncePastItsBytes) {
     EXPECT_EQ(cache.bytes(), 0u);
 }
 
+TEST(TextureCacheTest, ASmallerBudgetDropsTheOldestAndLookupsAreCounted) {
+    const TextureCache::Entry small{nullptr, 8, 8};
+    const size_t each = TextureCache::BytesOf("a", small);
+    TextureCache cache(4 * each);
+    for (const char* key : {"a", "b", "c", "d"}) cache.Insert(key, small);
+    ASSERT_TRUE(cache.Find("a"));  // "b" is now the oldest, then "c"
+    EXPECT_FALSE(cache.Find("x"));
+    EXPECT_EQ(cache.hits(), 1u);
+    EXPECT_EQ(cache.misses(), 1u);
+
+    cache.SetCapacity(2 * each);
+    EXPECT_EQ(cache.capacity(), 2 * each);
+    EXPECT_EQ(cache.bytes(), 2 * each);
+    EXPECT_FALSE(cache.Find("b"));
+    EXPECT_FALSE(cache.Find("c"));
+    EXPECT_TRUE(cache.Find("a"));
+    EXPECT_TRUE(cache.Find("d"));
+    EXPECT_EQ(cache.hits(), 3u);
+    EXPECT_EQ(cache.misses(), 3u);
+
+    cache.SetCapacity(0);  // the newest stays, as on insertion
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_TRUE(cache.Find("d"));
+}
+
 // --- screen mapping and windows ------------------------------------------------------------
 
 struct MappingCase {

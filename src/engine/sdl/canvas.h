@@ -57,6 +57,15 @@ class SdlCanvas final : public Canvas {
     size_t cachedTextLines() const { return lines_.size(); }
     size_t cachedTextBytes() const { return lines_.bytes(); }
     static constexpr size_t kTextCacheBytes = 12u << 20;
+    // The three caches, for benchmarks that weigh their size against their hit rate.
+    const TextureCache& textCache() const { return lines_; }
+    const TextureCache& emojiCache() const { return emoji_; }
+    const TextureCache& spriteCache() const { return sprites_; }
+    void SetCacheBudgets(size_t textBytes, size_t emojiBytes, size_t spriteBytes) {
+        lines_.SetCapacity(textBytes);
+        emoji_.SetCapacity(emojiBytes);
+        sprites_.SetCapacity(spriteBytes);
+    }
     // Drops every cached texture; they are made again when next drawn. For a renderer that lost
     // its textures (an Android app coming back from the background).
     void ForgetTextures();

@@ -3,8 +3,17 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#if (defined(__unix__) || defined(__APPLE__)) && !defined(__EMSCRIPTEN__)
+#define BEXANI_MAP_FONTS 1
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 #include <vector>
 
@@ -104,6 +113,52 @@ FontFace FaceFor(const FontStyle& style) {
     return style.bold ? FontFace::Bold : FontFace::Regular;
 }
 
+// A read-only mapping of a whole file; empty when the platform has none or the file cannot be
+// mapped, and the font is then read through the file as before.
+class FontLibrary::MappedFile {
+  public:
+    explicit MappedFile(const std::filesystem::path& path) {
+#ifdef BEXANI_MAP_FONTS
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* at =
+                ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                data_ = at;
+                size_ = static_cast<size_t>(info.st_size);
+            }
+        }
+        ::close(fd);
+#else
+        (void)path;
+#endif
+    }
+    ~MappedFile() {
+#ifdef BEXANI_MAP_FONTS
+        if (data_) ::munmap(data_, size_);
+#endif
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const void* data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    void* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+TTF_Font* FontLibrary::Open(const std::filesystem::path& path, int pixelSize) {
+    auto& file = mapped_[path];
+    if (!file) file = std::make_unique<MappedFile>(path);
+    if (file->data() && file->size() <= static_cast<size_t>(INT32_MAX))
+        if (SDL_RWops* memory = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size())))
+            return TTF_OpenFontRW(memory, 1, pixelSize);
+    return TTF_OpenFont(path.c_str(), pixelSize);
+}
+
 FontLibrary::FontLibrary(std::filesystem::path folder, size_t capacity)
     : folder_(std::move(folder)), capacity_(capacity) {
     if (TTF_Init() == 0)
@@ -128,7 +183,7 @@ std::filesystem::path FontLibrary::PathOf(FontFace face) {
             continue;
         }
         if (IsArabicFace(face)) {
-            TTF_Font* probe = TTF_OpenFont(path.c_str(), 16);
+            TTF_Font* probe = Open(path, 16);
             bool usable = probe && TTF_GlyphIsProvided32(probe, kMeemInitial);
             if (probe) TTF_CloseFont(probe);
             if (!usable) {
@@ -163,7 +218,7 @@ TTF_Font* FontLibrary::Get(FontFace face, int pixelSize) {
         failed_.insert(face);
         return nullptr;
     }
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    TTF_Font* font = Open(path, pixelSize);
     if (!font) {
         failed_.insert(face);
         Log("text: cannot open " + path.string() + " (" + TTF_GetError() +
@@ -189,7 +244,11 @@ TTF_Font* FontLibrary::Get(FontFace face, int pixelSize) {
 
 const TextureCache::Entry* TextureCache::Find(const std::string& key) {
     auto found = index_.find(key);
-    if (found == index_.end()) return nullptr;
+    if (found == index_.end()) {
+        ++misses_;
+        return nullptr;
+    }
+    ++hits_;
     order_.splice(order_.begin(), order_, found->second);
     return &found->second->second;
 }
@@ -206,6 +265,11 @@ const TextureCache::Entry& TextureCache::Insert(const std::string& key, Entry en
     bytes_ += BytesOf(key, entry);
     while (bytes_ > capacity_ && order_.size() > 1) DropOldest();
     return order_.front().second;
+}
+
+void TextureCache::SetCapacity(size_t capacityBytes) {
+    capacity_ = capacityBytes;
+    while (bytes_ > capacity_ && order_.size() > 1) DropOldest();
 }
 
 void TextureCache::DropOldest() {

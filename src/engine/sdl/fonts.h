@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -44,7 +45,13 @@ class FontLibrary {
         int key;
         TTF_Font* font;
     };
+    class MappedFile;
+    TTF_Font* Open(const std::filesystem::path& path, int pixelSize);
     std::filesystem::path folder_;
+    // Font files mapped into memory once, shared by every size opened from them: FreeType then
+    // reads glyphs from memory instead of seeking and reading the file for each one. Outlives
+    // the fonts (closed first in the destructor).
+    std::map<std::filesystem::path, std::unique_ptr<MappedFile>> mapped_;
     size_t capacity_;
     bool initialised_ = false;
     std::list<Entry> order_;  // most recent first
@@ -75,6 +82,13 @@ class TextureCache {
     const Entry& Insert(const std::string& key, Entry entry);
     size_t size() const { return index_.size(); }
     size_t bytes() const { return bytes_; }
+    size_t capacity() const { return capacity_; }
+    // Drops the least recently used entries until the rest fit (the newest is always kept).
+    void SetCapacity(size_t capacityBytes);
+    // Lookups that found their entry and that did not, since the cache was made: what a
+    // benchmark weighs a smaller capacity against.
+    size_t hits() const { return hits_; }
+    size_t misses() const { return misses_; }
     void Clear();
     // What an entry counts against the capacity: its pixels and a little bookkeeping.
     static size_t BytesOf(const std::string& key, const Entry& entry) {
@@ -88,6 +102,7 @@ class TextureCache {
     void DropOldest();
     size_t capacity_;
     size_t bytes_ = 0;
+    size_t hits_ = 0, misses_ = 0;
     std::list<Item> order_;  // most recent first
     std::unordered_map<std::string, std::list<Item>::iterator> index_;
 };
