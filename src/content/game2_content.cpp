@@ -352,6 +352,30 @@ std::vector<std::string> AllLineNames(const Game2Content& content) {
     return {names.begin(), names.end()};
 }
 
+int CellCount(const Game2Level& level) {
+    const std::size_t grid = static_cast<std::size_t>(std::max(0, level.rows)) *
+                             static_cast<std::size_t>(std::max(0, level.cols));
+    return static_cast<int>(std::min({grid, level.cells.size(), level.numbers.size()}));
+}
+
+Game2Grid GridOf(const Game2Content& content) {
+    Game2Grid grid;
+    if (!content.levels.empty() && content.levels.front().cellSize > 0)
+        grid.pitch = content.levels.front().cellSize;
+    for (const auto& level : content.levels) {
+        grid.rows = std::max(grid.rows, level.rows);
+        grid.cols = std::max(grid.cols, level.cols);
+        const int count = CellCount(level);
+        for (int i = 0; i < count && level.cols > 0; ++i) {
+            auto [place, fresh] = grid.places.emplace(
+                level.numbers[i], Game2Grid::Place{i / level.cols, i % level.cols, {}});
+            (void)fresh;
+            if (place->second.letter.empty()) place->second.letter = level.cells[i];
+        }
+    }
+    return grid;
+}
+
 std::string PictureTag(int answerIndex) { return "Ima" + std::to_string(answerIndex + 1); }
 
 std::vector<Problem> CheckGame2Level(const Game2Level& level, const std::string& file,

@@ -6,6 +6,7 @@
 // numbers and flies the character object with the same number. Those line and character objects
 // serve every level, so a number stands for one grid position throughout the game.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,23 @@ std::vector<std::pair<int, int>> NeighbourPairs(const Game2Level& level);
 
 // The names of all line objects the game needs over all levels, sorted, each once.
 std::vector<std::string> AllLineNames(const Game2Content& content);
+
+// Cells a level really has: rows x cols, cut to the letters and numbers it gives.
+int CellCount(const Game2Level& level);
+
+// The one grid every level's numbers sit on: the most rows and columns any level has, the first
+// level's cell size, and for each cell number its place with the letter the first level that has
+// a letter there shows. Made once from all levels, not per panel, as the levels grow in number.
+struct Game2Grid {
+    struct Place {
+        int row = 0, col = 0;
+        std::u16string letter;
+    };
+    int rows = 1, cols = 1;
+    float pitch = 160;
+    std::map<int, Place> places;
+};
+Game2Grid GridOf(const Game2Content& content);
 
 // "Ima1" for answer 0 ... "Ima6" for answer 5: the tag of the answer's picture.
 std::string PictureTag(int answerIndex);

@@ -21,6 +21,7 @@ LevelSupply::LevelSupply(Game1Content game1, Game2Content game2, Game3Content ga
       game2_(std::move(game2)),
       game3_(std::move(game3)),
       words_(std::move(words)),
+      grid2_(GridOf(game2_)),
       cellSize_(CellSizeOf(game2_)) {}
 
 const LevelGenerator& LevelSupply::generator() const {

@@ -21,6 +21,8 @@ class LevelSupply {
     const Game1Content& authored1() const { return game1_; }
     const Game2Content& authored2() const { return game2_; }
     const Game3Content& authored3() const { return game3_; }
+    // Game 2's shared grid as the authored levels number it, worked out once.
+    const Game2Grid& grid2() const { return grid2_; }
     // Made on first use: indexing the word data takes some milliseconds that a player who is
     // still in the authored levels need not wait for.
     const LevelGenerator& generator() const;
@@ -30,6 +32,7 @@ class LevelSupply {
     Game2Content game2_;
     Game3Content game3_;
     WordData words_;
+    Game2Grid grid2_;
     float cellSize_;
     mutable std::unique_ptr<const LevelGenerator> generator_;
 };

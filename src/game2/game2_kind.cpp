@@ -27,7 +27,7 @@ const kit::PuzzleKind& Kind() {
         2,
         "Game2",
         [](engine::World& world, engine::Object& panel, const content::LevelSupply& levels) {
-            BuildGame2Panel(world, panel, levels.authored2(),
+            BuildGame2Panel(world, panel, levels.grid2(),
                             [&levels](int k) { return levels.Game2(k); });
         },
         &PlanDrags,

@@ -53,16 +53,9 @@ struct Frame {
     }
 };
 
-struct Home {
-    int row = 0, col = 0;
-    std::u16string letter;  // from the first level that has a letter there
-};
+using Home = content::Game2Grid::Place;
 
-int CellCount(const content::Game2Level& level) {
-    const std::size_t grid = static_cast<std::size_t>(std::max(0, level.rows)) *
-                             static_cast<std::size_t>(std::max(0, level.cols));
-    return static_cast<int>(std::min({grid, level.cells.size(), level.numbers.size()}));
-}
+using content::CellCount;
 
 void CheckShape(const content::Game2Level& level, int index) {
     const std::size_t grid = static_cast<std::size_t>(std::max(0, level.rows)) *
@@ -79,30 +72,7 @@ void CheckShape(const content::Game2Level& level, int index) {
                     std::to_string(GameManager2::kSlots) + " can be played");
 }
 
-Frame MakeFrame(const content::Game2Content& content) {
-    Frame frame;
-    for (const auto& level : content.levels) {
-        frame.rows = std::max(frame.rows, level.rows);
-        frame.cols = std::max(frame.cols, level.cols);
-    }
-    if (!content.levels.empty() && content.levels.front().cellSize > 0)
-        frame.pitch = content.levels.front().cellSize;
-    return frame;
-}
-
-std::map<int, Home> MakeHomes(const content::Game2Content& content) {
-    std::map<int, Home> homes;
-    for (const auto& level : content.levels) {
-        const int count = CellCount(level);
-        for (int i = 0; i < count && level.cols > 0; ++i) {
-            auto [it, fresh] =
-                homes.emplace(level.numbers[i], Home{i / level.cols, i % level.cols, {}});
-            if (it->second.letter.empty()) it->second.letter = level.cells[i];
-            (void)fresh;
-        }
-    }
-    return homes;
-}
+Frame FrameOf(const content::Game2Grid& grid) { return {grid.rows, grid.cols, grid.pitch}; }
 
 // The found word's picture: a pop, a little bounce, then it shrinks away with its sound.
 engine::AnimationClip FoundClip() {
@@ -345,8 +315,9 @@ void BuildPanel(World& world, Object& panel, const Frame& frame, const std::map<
 }  // namespace
 
 void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& levels) {
-    const Frame frame = MakeFrame(levels);
-    const auto homes = MakeHomes(levels);
+    const content::Game2Grid grid = content::GridOf(levels);
+    const Frame frame = FrameOf(grid);
+    const auto& homes = grid.places;
     for (std::size_t i = 0; i < levels.levels.size(); ++i)
         CheckShape(levels.levels[i], static_cast<int>(i));
     BuildPanel(world, panel, frame, homes, ContentPairs(levels),
@@ -363,12 +334,12 @@ void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& l
                });
 }
 
-void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& frameFrom,
+void BuildGame2Panel(World& world, Object& panel, const content::Game2Grid& grid,
                      Game2Source source) {
-    Frame frame = MakeFrame(frameFrom);
+    Frame frame = FrameOf(grid);
     frame.rows = std::max(frame.rows, content::kMaxGridSide);
     frame.cols = std::max(frame.cols, content::kMaxGridSide);
-    auto homes = MakeHomes(frameFrom);
+    auto homes = grid.places;
     // Places no authored level numbers take the numbers generated levels give them.
     std::set<std::pair<int, int>> taken;
     for (const auto& [number, home] : homes) taken.emplace(home.row, home.col);

@@ -28,9 +28,9 @@ using Game2Source = std::function<std::optional<content::Game2Level>(int k)>;
 // The same panel with no level built yet: the level manager builds played level k's objects
 // (at position 2k) from `source` when it sets the level up, and takes them down when the level
 // is retired. The grid's frame, its lines and the flying characters serve every place of a
-// 6 x 6 grid, numbered as in `frameFrom`'s levels.
-void BuildGame2Panel(engine::World& world, engine::Object& panel,
-                     const content::Game2Content& frameFrom, Game2Source source);
+// 6 x 6 grid, numbered as `grid` (the authored levels' grid) numbers them.
+void BuildGame2Panel(engine::World& world, engine::Object& panel, const content::Game2Grid& grid,
+                     Game2Source source);
 
 // Where the grid's centre and the picture row sit, relative to the panel's centre.
 inline constexpr engine::Vec2 kGridCentre{0, 250};

@@ -547,6 +547,58 @@ TEST(Game2Grid, NeighbourPairsJoinLetteredCellsOnly) {
     EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "21-32"));
 }
 
+TEST(Game2Grid, OneGridHoldsEveryLevelsNumbers) {
+    // The base level (3 x 4, blanks at 23 and 31); then a 4 x 2 one that puts 11 to 24 elsewhere
+    // (the first place stays), gives 23 a letter and brings 41 and 42 on a fourth row; then one
+    // whose letters and numbers fall short of its rows x cols, which gives only the cells it has.
+    const Game2Level base = ParsedBaseLevel();
+    Game2Level tall;
+    tall.rows = 4;
+    tall.cols = 2;
+    tall.cellSize = 150;
+    tall.cells = {u"ل", u"ي", u"س", u"ك", u"ا", u"ج", u"ه", u"د"};
+    tall.numbers = {11, 12, 21, 22, 23, 24, 41, 42};
+    Game2Level short_;
+    short_.rows = 5;
+    short_.cols = 1;
+    short_.cells = {u"ف"};
+    short_.numbers = {51, 52};
+    const content::Game2Grid grid = content::GridOf({{base, tall, short_}});
+
+    EXPECT_EQ(grid.rows, 5);
+    EXPECT_EQ(grid.cols, 4);
+    EXPECT_EQ(grid.pitch, base.cellSize);  // the first level's
+    struct Case {
+        int number, row, col;
+        const char16_t* letter;
+        const char* why;
+    };
+    const Case cases[] = {
+        {11, 0, 0, u"ق", "the first level to place a number places it"},
+        {14, 0, 3, u"م", "only the first level has it"},
+        {23, 1, 2, u"ا", "blank in the first level: the next level's letter for it shows"},
+        {24, 1, 3, u"و", "the second level's other place for it does not move it"},
+        {31, 2, 0, u"", "blank everywhere"},
+        {41, 3, 0, u"ه", "placed by the second level"},
+        {51, 0, 0, u"ف", "from the short level's one cell"},
+    };
+    for (const auto& c : cases) {
+        auto place = grid.places.find(c.number);
+        ASSERT_NE(place, grid.places.end()) << c.number << ": " << c.why;
+        EXPECT_EQ(place->second.row, c.row) << c.number << ": " << c.why;
+        EXPECT_EQ(place->second.col, c.col) << c.number << ": " << c.why;
+        EXPECT_EQ(place->second.letter, c.letter) << c.number << ": " << c.why;
+    }
+    EXPECT_FALSE(grid.places.count(52)) << "the short level has no second cell";
+    EXPECT_EQ(grid.places.size(), 15u);
+
+    const content::Game2Grid none = content::GridOf({});
+    EXPECT_EQ(none.rows, 1);
+    EXPECT_EQ(none.cols, 1);
+    EXPECT_EQ(none.pitch, 160);
+    EXPECT_TRUE(none.places.empty());
+}
+
 // The names the game compares when the selection steps from cell `from` to cell `to`.
 std::pair<std::string, std::string> GameLookup(int from, int to) {
     return {std::to_string(from) + "-" + std::to_string(to),
