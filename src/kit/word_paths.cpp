@@ -1,6 +1,8 @@
 #include "kit/word_paths.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "text/utf.h"
 
@@ -10,11 +12,35 @@ namespace {
 
 constexpr int kMaxTries = 4000;  // then words are planned one by one
 
+using Detour = std::optional<std::vector<engine::Vec2>>;
+
+// Each pair's detour is worked out once per plan.
+class Steps {
+  public:
+    explicit Steps(const WordBoard& board) : board_(board) {}
+    bool Straight(int from, int to) const { return board_.canStep(from, to); }
+    const Detour& Bent(int from, int to) {
+        auto it = detours_.find({from, to});
+        if (it == detours_.end())
+            it = detours_.emplace(std::pair(from, to), board_.detour(from, to)).first;
+        return it->second;
+    }
+    bool Allowed(int from, int to, bool bends) {
+        return Straight(from, to) || (bends && board_.detour && Bent(from, to).has_value());
+    }
+
+  private:
+    const WordBoard& board_;
+    std::map<std::pair<int, int>, Detour> detours_;
+};
+
 class Planner {
   public:
-    Planner(const WordBoard& board, const std::vector<std::u16string>& words,
-            std::size_t pathsPerWord)
+    Planner(const WordBoard& board, Steps& steps, bool bends,
+            const std::vector<std::u16string>& words, std::size_t pathsPerWord)
         : board_(board),
+          steps_(steps),
+          bends_(bends),
           words_(words),
           pathsPerWord_(pathsPerWord),
           used_(board.letters.size(), false) {}
@@ -66,7 +92,7 @@ class Planner {
             if (letter.empty() || used_[c]) continue;
             if (std::find(path.begin(), path.end(), c) != path.end()) continue;
             if (word.compare(at, letter.size(), letter) != 0) continue;
-            if (!path.empty() && !board_.canStep(path.back(), c)) continue;
+            if (!path.empty() && !steps_.Allowed(path.back(), c, bends_)) continue;
             path.push_back(c);
             Extend(word, at + letter.size(), path, out);
             path.pop_back();
@@ -74,6 +100,8 @@ class Planner {
     }
 
     const WordBoard& board_;
+    Steps& steps_;
+    bool bends_;
     const std::vector<std::u16string>& words_;
     std::size_t pathsPerWord_;
     std::vector<bool> used_;
@@ -85,7 +113,13 @@ class Planner {
 std::vector<std::vector<engine::Vec2>> PlanWordPaths(
     const WordBoard& board, const std::vector<std::u16string>& words, std::size_t pathsPerWord,
     const std::function<void(const std::string& word)>& noPath) {
-    const auto chosen = Planner(board, words, pathsPerWord).Plan();
+    Steps steps(board);
+    auto chosen = Planner(board, steps, false, words, pathsPerWord).Plan();
+    const auto unplanned = [&] {
+        return std::any_of(chosen.begin(), chosen.end(), [](auto& cells) { return cells.empty(); });
+    };
+    if (board.detour && unplanned())
+        chosen = Planner(board, steps, true, words, pathsPerWord).Plan();
     std::vector<std::vector<engine::Vec2>> strokes;
     for (std::size_t w = 0; w < words.size(); ++w) {
         if (chosen[w].empty()) {
@@ -93,7 +127,12 @@ std::vector<std::vector<engine::Vec2>> PlanWordPaths(
             continue;
         }
         std::vector<engine::Vec2> points;
-        for (int c : chosen[w]) points.push_back(board.centres[c]);
+        for (std::size_t i = 0; i < chosen[w].size(); ++i) {
+            const int c = chosen[w][i];
+            if (i > 0 && !steps.Straight(chosen[w][i - 1], c))
+                for (const engine::Vec2& p : *steps.Bent(chosen[w][i - 1], c)) points.push_back(p);
+            points.push_back(board.centres[c]);
+        }
         strokes.push_back(std::move(points));
     }
     return strokes;

@@ -46,6 +46,28 @@ TEST_F(Game1Fixture, PlansOneSwipePerMissingWordOverThatWordsTiles) {
     EXPECT_TRUE(PlanSwipes(world).empty());
 }
 
+// 3 x 3, 200 between centres: ب and ت at the ends of the top row with a free ز between them,
+// so no straight stroke spells "بت"; one bent along the gap under the top row does.
+//   ب ز ت      words: بت (0 2), زن (1 5), وق (3 4), مل (6 7); tile 8 blank
+//   و ق ن
+//   م ل .
+TEST_F(Game1Fixture, BendsAStrokeRoundAFreeTileWhenNoStraightOneSpellsTheWord) {
+    content::Game1Content c;
+    c.levels = {Level(
+        "bent",
+        {T(-200, -200, u"ب"), T(0, -200, u"ز"), T(200, -200, u"ت"), T(-200, 0, u"و"), T(0, 0, u"ق"),
+         T(200, 0, u"ن"), T(-200, 200, u"م"), T(0, 200, u"ل"), T(200, 200, u"")},
+        {u"بت", u"زن", u"وق", u"مل"})};
+    Build(c);
+    Play();
+    const auto swipes = PlanSwipes(world);
+    ASSERT_EQ(swipes.size(), 4u);
+    EXPECT_GT(swipes[0].size(), 2u);  // بت bends
+    RunSwipes(world, swipes);
+    EXPECT_EQ(LevelsManager::indexCorrectAnswer, 4);
+    EXPECT_TRUE(levels->lliB9a.empty());
+}
+
 TEST_F(Game1Fixture, PlansNothingWhileTheTilesAreDealtIn) {
     Build();
     controller->Play();

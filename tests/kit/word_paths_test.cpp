@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -71,6 +72,32 @@ TEST_F(WordPaths, LeavesOutAndReportsOnlyTheWordsNoPathSpells) {
     Board({u"a", u"b"}, {{0, 1}});
     EXPECT_EQ(Plan({u"x", u"ab", u"ba", u""}), (Plans{Cells({0, 1})}));
     EXPECT_EQ(missing_, (std::vector<std::string>{"x", "ba", ""}));
+}
+
+// a0 b1 c2 b3: straight only a0-b1; bent strokes a0-b3 and b3-c2 go round by their own points.
+class BentPaths : public WordPaths {
+  protected:
+    void SetUp() override {
+        Board({u"a", u"b", u"c", u"b"}, {{0, 1}});
+        board_.detour = [](int from, int to) -> std::optional<std::vector<engine::Vec2>> {
+            if (from == 0 && to == 3) return std::vector<engine::Vec2>{{7, 7}};
+            if (from == 3 && to == 2) return std::vector<engine::Vec2>{{8, 8}, {9, 8}};
+            return std::nullopt;
+        };
+    }
+};
+
+TEST_F(BentPaths, AreUsedOnlyWhenAWordHasNoStraightPath) {
+    // "ab" goes straight, though the bent a0-b3 would also spell it.
+    EXPECT_EQ(Plan({u"ab"}), (Plans{Cells({0, 1})}));
+    // "bc" has no straight path: planned again with bends, each word keeps cells of its own and
+    // the bent stroke passes through its detour's points.
+    const std::vector<engine::Vec2> bent{{3, 0}, {8, 8}, {9, 8}, {2, 0}};
+    EXPECT_EQ(Plan({u"ab", u"bc"}), (Plans{Cells({0, 1}), bent}));
+    EXPECT_TRUE(missing_.empty());
+    // A step with neither a straight nor a bent stroke stays impossible.
+    EXPECT_EQ(Plan({u"ca", u"bc"}), (Plans{bent}));
+    EXPECT_EQ(missing_, (std::vector<std::string>{"ca"}));
 }
 
 // Thirteen one-letter words over twelve cells: trying every way to share them out would take
