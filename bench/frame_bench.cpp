@@ -48,12 +48,17 @@ using engine::Vec2;
 constexpr float kFrame = 1.f / 60;
 const char* const kKindNames[] = {"", "word swipe", "grid", "word building"};
 
-// Progress that puts the first level of each kind on screen: the schedule runs 1, 2, 3, and game
-// 2's index advances by two per level.
-struct Preset {
-    int general, inGame1, inGame2;
-};
-constexpr Preset kPresets[] = {{0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {2, 1, 2}};
+// Stores the progress that puts the first level of kind `kind` on screen (general level 0 for no
+// kind), as the schedule's rotation gives it.
+void StoreFirstLevelOf(engine::KeyValueStore& store, int kind) {
+    const auto all = kinds::All();
+    int general = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i]->number == kind) general = static_cast<int>(i);
+    store.SetInt(shell::Controller::IndexLevelGenerale_Playerbref_Name, general);
+    for (const kit::PuzzleKind* k : all)
+        store.SetInt(*k->levelIndexKey, shell::Controller::ExpectedIndexAfter(all, *k, general));
+}
 
 struct ShippedContent {
     scenes::GameContent content;
@@ -148,12 +153,10 @@ class Screen {
         Object& adverts = w.CreateObject("Adverts");
         ads::AdManager::client = &adverts.AddComponent<ads::SimulatedAdClient>();
         scenes::RegisterScenes(w, shipped.content);
-        const Preset& preset = kPresets[kind];
-        w.store().SetInt(shell::Controller::IndexLevelGenerale_Playerbref_Name, preset.general);
-        w.store().SetInt(shell::Controller::IndexLevelInGame1_Playerbref_Name, preset.inGame1);
-        w.store().SetInt(shell::Controller::IndexLevelInGame2_Playerbref_Name, preset.inGame2);
+        StoreFirstLevelOf(w.store(), kind);
         // A player who has met every kind: the how-to-play card would cover the level.
-        for (int k = 1; k <= 3; ++k) w.store().SetInt(ui::FirstMeeting::KeyOf(k), 1);
+        for (const kit::PuzzleKind* k : kinds::All())
+            w.store().SetInt(ui::FirstMeeting::KeyOf(k->number), 1);
         if (setup.scene != ScreenSetup::Scene::Level) {
             w.LoadSceneNow(setup.scene == ScreenSetup::Scene::Menu ? "Menu" : "Stages");
             for (int i = 0; i < 120; ++i) Frame();
