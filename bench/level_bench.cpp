@@ -27,7 +27,8 @@ const content::LevelGenerator& Generator() {
     return *generator;
 }
 
-template <int Kind>
+// `Make` is the generator's maker for one kind.
+template <auto Make>
 void BM_GenerateLevel(benchmark::State& state) {
     const auto& generator = Generator();
     // One level per repetition, so the median is the median level; the index goes on between
@@ -35,10 +36,7 @@ void BM_GenerateLevel(benchmark::State& state) {
     static int index = 0;
     long made = 0;
     for (auto _ : state) {
-        bool ok = false;
-        if constexpr (Kind == 1) ok = generator.Game1(index).has_value();
-        if constexpr (Kind == 2) ok = generator.Game2(index).has_value();
-        if constexpr (Kind == 3) ok = generator.Game3(index).has_value();
+        const bool ok = (generator.*Make)(index).has_value();
         made += ok;
         benchmark::DoNotOptimize(ok);
         index = (index + 1) % 3000;
@@ -57,19 +55,19 @@ void BM_IndexWordData(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GenerateLevel<1>)
+BENCHMARK(BM_GenerateLevel<&content::LevelGenerator::Game1>)
     ->Name("GenerateLevel/word_swipe")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(300)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_GenerateLevel<2>)
+BENCHMARK(BM_GenerateLevel<&content::LevelGenerator::Game2>)
     ->Name("GenerateLevel/grid")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(300)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_GenerateLevel<3>)
+BENCHMARK(BM_GenerateLevel<&content::LevelGenerator::Game3>)
     ->Name("GenerateLevel/word_building")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
