@@ -27,6 +27,7 @@ bool Object::activeInHierarchy() const {
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    world_.UpdateListing(*this);
     world_.RefreshActivation(*this);
 }
 
@@ -42,13 +43,15 @@ void Object::SetParent(Object* parent) {
     if (parent == parent_) return;
     for (Object* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
+    // Out of the lists while the tree moves; back in at its new place if shown there.
+    if (listed_) world_.Unlist(*this);
     std::shared_ptr<Object> self;
     world_.DetachFromParent(*this, self);
     parent_ = parent;
-    if (parent)
-        parent->children_.push_back(std::move(self));
-    else
-        world_.roots_.push_back(std::move(self));
+    auto& list = parent ? parent->children_ : world_.roots_;
+    siblingIndex_ = static_cast<std::uint32_t>(list.size());
+    list.push_back(std::move(self));
+    world_.UpdateListing(*this);
     world_.RefreshActivation(*this);
 }
 
@@ -61,11 +64,17 @@ std::size_t Object::SiblingIndex() const {
 
 void Object::SetAsLastSibling() {
     auto& list = parent_ ? parent_->children_ : world_.roots_;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->get() != this) continue;
-        auto self = std::move(*it);
-        list.erase(it);
+    if (list.empty() || list.back().get() == this) return;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() != this) continue;
+        const bool wasListed = listed_;
+        if (wasListed) world_.Unlist(*this);
+        auto self = std::move(list[i]);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         list.push_back(std::move(self));
+        for (std::size_t j = i; j < list.size(); ++j)
+            list[j]->siblingIndex_ = static_cast<std::uint32_t>(j);
+        if (wasListed) world_.List(*this);
         return;
     }
 }
@@ -106,9 +115,18 @@ Rect Object::WorldRect() const {
 
 void Object::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    component->slot_ = static_cast<std::uint32_t>(components_.size());
     Component& ref = *component;
     components_.push_back(std::move(component));
     world_.OnComponentAdded(*this, ref);
+}
+
+void Object::AttachSilently(std::unique_ptr<Component> component) {
+    component->object_ = this;
+    component->slot_ = static_cast<std::uint32_t>(components_.size());
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    world_.Classify(*this, ref);
 }
 
 }  // namespace engine

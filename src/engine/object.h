@@ -4,6 +4,7 @@
 // An object is owned by its parent (or, for a root, by its world). Everything else refers to it
 // through an ObjectRef or a Ref<T>, which read as empty once the object has been destroyed.
 // Destroy is deferred to the end of the frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ class World;
 class Object;
 class Component;
 class CloneMap;
+class CanvasGroup;
+class LayoutGroup;
+class Outline;
+class Shadow;
 
 // Checked handle to a scene object.
 class ObjectRef {
@@ -76,8 +81,14 @@ class Component {
 
   private:
     friend class Object;
+    friend class World;
     Object* object_ = nullptr;
     bool enabled_ = true;
+    // Set by the world when attached: what the component is (so no frame asks by type) and
+    // which of the world's lists it belongs in while its object is shown.
+    std::uint16_t kinds_ = 0;
+    std::uint16_t lists_ = 0;
+    std::uint32_t slot_ = 0;  // its place among its object's components
 };
 
 // Gives a component its CloneComponent by copy construction.
@@ -173,10 +184,7 @@ class Object : public std::enable_shared_from_this<Object> {
     friend class World;
     void Attach(std::unique_ptr<Component> component);
     // For clones: no lifecycle until the copied tree is in place.
-    void AttachSilently(std::unique_ptr<Component> component) {
-        component->object_ = this;
-        components_.push_back(std::move(component));
-    }
+    void AttachSilently(std::unique_ptr<Component> component);
 
     World& world_;
     std::string name_;
@@ -187,6 +195,17 @@ class Object : public std::enable_shared_from_this<Object> {
     Object* parent_ = nullptr;
     std::vector<std::shared_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+
+    // Kept by the world. listed_: shown in the hierarchy, so its components are in the world's
+    // lists; dying_: being destroyed, never listed again.
+    bool listed_ = false;
+    bool dying_ = false;
+    std::uint32_t siblingIndex_ = 0;  // place in its parent's children (or the world's roots)
+    // The first of each kind on this object, as GetComponent would find it.
+    CanvasGroup* group_ = nullptr;
+    Shadow* shadow_ = nullptr;
+    Outline* outline_ = nullptr;
+    LayoutGroup* layout_ = nullptr;
 };
 
 // Old-to-new mapping made while cloning a tree.

@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -27,19 +28,29 @@ World::~World() {
         if (seq->handle) seq->handle.destroy();
     sequences_.clear();
     timedCalls_.clear();
+    for (auto& list : lists_) list.clear();
     roots_.clear();
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 namespace {
-template <class F>
-void ForEachBehaviour(Object& object, F&& f) {
-    // Index loop: a handler may add components.
-    for (std::size_t i = 0; i < object.components().size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(object.components()[i].get())) f(*b);
-}
+// What a component is, found once when it is attached.
+enum Kind : std::uint16_t {
+    kBehaviourKind = 1 << 0,
+    kGraphicKind = 1 << 1,
+    kButtonKind = 1 << 2,
+    kAnimatorKind = 1 << 3,
+};
 }  // namespace
+
+template <class F>
+void World::ForEachBehaviour(Object& object, F&& f) {
+    // Index loop: a handler may add components.
+    for (std::size_t i = 0; i < object.components_.size(); ++i)
+        if (Component* c = object.components_[i].get(); c->kinds_ & kBehaviourKind)
+            f(*static_cast<Behaviour*>(c));
+}
 
 void World::RefreshActivation(Object& object) {
     if (buildDepth_ > 0 || object.destroyPending_) return;
@@ -47,7 +58,7 @@ void World::RefreshActivation(Object& object) {
     // it is shown again before its next frame.
     if (!object.activeInHierarchy())
         for (auto& c : object.components_)
-            if (auto* animator = dynamic_cast<Animator*>(c.get())) animator->Restart();
+            if (c->kinds_ & kAnimatorKind) static_cast<Animator*>(c.get())->Restart();
     ForEachBehaviour(object, [&](Behaviour& b) {
         if (object.destroyPending_) return;
         if (!b.created_ && object.activeInHierarchy()) {
@@ -76,8 +87,153 @@ void World::RunHidden(Behaviour& b) {
 }
 
 void World::OnComponentAdded(Object& object, Component& component) {
-    if (buildDepth_ > 0 || !dynamic_cast<Behaviour*>(&component)) return;
+    Classify(object, component);
+    if (object.listed_) InsertEntry(component);
+    if (buildDepth_ > 0 || !(component.kinds_ & kBehaviourKind)) return;
     RefreshActivation(object);
+}
+
+// ---------------------------------------------------------------- component lists
+
+namespace {
+constexpr std::uint16_t Bit(int list) { return static_cast<std::uint16_t>(1u << list); }
+}  // namespace
+
+void World::Classify(Object& object, Component& component) {
+    std::uint16_t kinds = 0, lists = 0;
+    Component* c = &component;
+    if (dynamic_cast<Behaviour*>(c)) {
+        kinds |= kBehaviourKind;
+        lists |= Bit(kUpdates) | Bit(kPointer);
+    }
+    if (dynamic_cast<Graphic*>(c)) {
+        kinds |= kGraphicKind;
+        lists |= Bit(kGraphics) | Bit(kPointer);
+    }
+    if (dynamic_cast<Button*>(c)) {
+        kinds |= kButtonKind;
+        lists |= Bit(kPointer);
+    }
+    if (dynamic_cast<Animator*>(c)) {
+        kinds |= kAnimatorKind;
+        lists |= Bit(kAnimators);
+    }
+    if (dynamic_cast<Rigidbody2D*>(c)) lists |= Bit(kBodies);
+    if (dynamic_cast<TriggerBox*>(c)) lists |= Bit(kTriggers);
+    // Only the first of these counts on an object, as GetComponent finds it.
+    if (auto* layout = dynamic_cast<LayoutGroup*>(c); layout && !object.layout_) {
+        object.layout_ = layout;
+        lists |= Bit(kLayouts);
+    }
+    if (auto* group = dynamic_cast<CanvasGroup*>(c); group && !object.group_) object.group_ = group;
+    if (auto* shadow = dynamic_cast<Shadow*>(c); shadow && !object.shadow_) object.shadow_ = shadow;
+    if (auto* outline = dynamic_cast<Outline*>(c); outline && !object.outline_)
+        object.outline_ = outline;
+    component.kinds_ = kinds;
+    component.lists_ = lists;
+}
+
+bool World::Precedes(const Object* a, const Object* b) {
+    if (a == b) return false;
+    int da = 0, db = 0;
+    for (const Object* p = a->parent_; p; p = p->parent_) ++da;
+    for (const Object* p = b->parent_; p; p = p->parent_) ++db;
+    const Object* x = a;
+    const Object* y = b;
+    for (; da > db; --da) x = x->parent_;
+    for (; db > da; --db) y = y->parent_;
+    if (x == y) return x == a;  // one holds the other: the ancestor comes first
+    while (x->parent_ != y->parent_) {
+        x = x->parent_;
+        y = y->parent_;
+    }
+    return x->siblingIndex_ < y->siblingIndex_;
+}
+
+void World::UpdateListing(Object& object) {
+    const bool want =
+        !object.dying_ && object.activeSelf_ && (object.parent_ ? object.parent_->listed_ : true);
+    if (want && !object.listed_) List(object);
+    if (!want && object.listed_) Unlist(object);
+}
+
+void World::InsertEntry(Component& component) {
+    const Object* owner = component.object_;
+    auto before = [&](const Component* e) {
+        return e->object_ == owner ? e->slot_ < component.slot_ : Precedes(e->object_, owner);
+    };
+    for (int l = 0; l < kListCount; ++l) {
+        if (!(component.lists_ & Bit(l))) continue;
+        auto& list = lists_[l];
+        // Scenes are built in order: most new components go at the end.
+        if (list.empty() || before(list.back())) {
+            list.push_back(&component);
+            continue;
+        }
+        list.insert(std::partition_point(list.begin(), list.end(), before), &component);
+    }
+}
+
+void World::List(Object& root) {
+    // The shown part of the tree, in hierarchy order: one block for each list, which goes in
+    // whole where the root belongs (nothing of the tree is listed yet).
+    for (auto& block : listBlocks_) block.clear();
+    std::uint16_t touched = 0;
+    auto walk = [&](auto& self, Object& o) -> void {
+        o.listed_ = true;
+        for (auto& c : o.components_) {
+            touched |= c->lists_;
+            for (int l = 0; l < kListCount; ++l)
+                if (c->lists_ & Bit(l)) listBlocks_[l].push_back(c.get());
+        }
+        for (auto& child : o.children_)
+            if (child->activeSelf_ && !child->dying_) self(self, *child);
+    };
+    walk(walk, root);
+    const Object* at = &root;
+    for (int l = 0; l < kListCount; ++l) {
+        if (!(touched & Bit(l))) continue;
+        auto& list = lists_[l];
+        auto& block = listBlocks_[l];
+        auto pos = !list.empty() && Precedes(list.back()->object_, at)
+                       ? list.end()
+                       : std::partition_point(list.begin(), list.end(), [&](const Component* e) {
+                             return Precedes(e->object_, at);
+                         });
+        list.insert(pos, block.begin(), block.end());
+    }
+}
+
+void World::Unlist(Object& root) {
+    std::uint16_t touched = 0;
+    auto walk = [&](auto& self, Object& o) -> void {
+        o.listed_ = false;
+        for (auto& c : o.components_) touched |= c->lists_;
+        for (auto& child : o.children_)
+            if (child->listed_) self(self, *child);
+    };
+    walk(walk, root);
+    // The tree's entries are one run, starting where the root belongs.
+    const Object* at = &root;
+    for (int l = 0; l < kListCount; ++l) {
+        if (!(touched & Bit(l))) continue;
+        auto& list = lists_[l];
+        auto first = std::partition_point(
+            list.begin(), list.end(), [&](const Component* e) { return Precedes(e->object_, at); });
+        auto last =
+            std::find_if(first, list.end(), [](const Component* e) { return e->object_->listed_; });
+        list.erase(first, last);
+    }
+}
+
+template <class T>
+std::vector<T*> World::Snapshot(ListId id) const {
+    const auto& list = lists_[id];
+    std::vector<T*> out;
+    out.reserve(list.size());
+    for (Component* c : list)
+        if (c->enabled()) out.push_back(static_cast<T*>(c));
+    return out;
 }
 
 World::BuildScope::BuildScope(World& world) : world_(world) { ++world_.buildDepth_; }
@@ -219,10 +375,11 @@ Object& World::CreateObject(std::string name, Object* parent) {
     auto object = std::make_shared<Object>(*this, std::move(name));
     Object& ref = *object;
     ref.parent_ = parent;
-    if (parent)
-        parent->children_.push_back(std::move(object));
-    else
-        roots_.push_back(std::move(object));
+    auto& list = parent ? parent->children_ : roots_;
+    ref.siblingIndex_ = static_cast<std::uint32_t>(list.size());
+    list.push_back(std::move(object));
+    // Nothing on it yet: listed with its parent, its components go in as they are added.
+    ref.listed_ = parent ? parent->listed_ : true;
     return ref;
 }
 
@@ -243,6 +400,7 @@ std::shared_ptr<Object> World::CloneTree(const Object& original, CloneMap& map) 
         if (child->destroyPending_) continue;
         auto childCopy = CloneTree(*child, map);
         childCopy->parent_ = copy.get();
+        childCopy->siblingIndex_ = static_cast<std::uint32_t>(copy->children_.size());
         copy->children_.push_back(std::move(childCopy));
     }
     if (!original.tag_.empty()) copy->SetTag(original.tag_);
@@ -262,10 +420,10 @@ Object& World::Clone(const Object& original, Object* parent, const Vec3* positio
     RemapTree(*copy, map);
     Object& ref = *copy;
     ref.parent_ = parent;
-    if (parent)
-        parent->children_.push_back(std::move(copy));
-    else
-        roots_.push_back(std::move(copy));
+    auto& list = parent ? parent->children_ : roots_;
+    ref.siblingIndex_ = static_cast<std::uint32_t>(list.size());
+    list.push_back(std::move(copy));
+    UpdateListing(ref);
     if (position) ref.SetPosition(*position);
     if (ref.activeSelf_) RefreshActivation(ref);
     return ref;
@@ -298,6 +456,9 @@ void World::DestroyNow(Object& object) {
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
             stack.push_back(it->get());
     }
+    // Out of the lists before any handler runs; nothing in the tree is listed again.
+    for (Object* o : tree) o->dying_ = true;
+    if (object.listed_) Unlist(object);
     for (Object* o : tree) {
         ForEachBehaviour(*o, [&](Behaviour& b) {
             if (b.shownCalled_) RunHidden(b);
@@ -315,6 +476,14 @@ void World::DestroyNow(Object& object) {
             std::erase(list, o);
         }
     }
+    if (iterating_ > 0) {
+        // A phase is going through a snapshot of the lists: it must skip what goes now.
+        auto note = [&](auto& self, const Object& o) -> void {
+            for (auto& c : o.components_) freed_.insert(c.get());
+            for (auto& child : o.children_) self(self, *child);
+        };
+        note(note, object);
+    }
     std::shared_ptr<Object> holder;
     DetachFromParent(object, holder);
     holder.reset();  // frees the tree; handles now read empty
@@ -322,12 +491,13 @@ void World::DestroyNow(Object& object) {
 
 void World::DetachFromParent(Object& object, std::shared_ptr<Object>& holder) {
     auto& list = object.parent_ ? object.parent_->children_ : roots_;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->get() == &object) {
-            holder = std::move(*it);
-            list.erase(it);
-            break;
-        }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() != &object) continue;
+        holder = std::move(list[i]);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        for (std::size_t j = i; j < list.size(); ++j)
+            list[j]->siblingIndex_ = static_cast<std::uint32_t>(j);
+        break;
     }
     object.parent_ = nullptr;
 }
@@ -458,28 +628,16 @@ void World::StepSeconds(float seconds) {
     while (gameTime_ < end && !(timeScale <= 0 && realTime_ >= realEnd)) Step(1.f / 60.f);
 }
 
-void World::CollectBehaviours(std::vector<Behaviour*>& out) const {
-    std::vector<Object*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        if (!o->activeSelf_ || o->destroyPending_) continue;
-        for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabled()) out.push_back(b);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
-            stack.push_back(it->get());
-    }
-}
-
 bool World::FirstRunWalk(Object& object) {
     if (!object.activeSelf_ || object.destroyPending_ || object.destroyQueued_) return false;
     bool any = false;
     // Index loops: a FirstRun may add components or show and create children, and those start
     // in this same walk, in their place in the hierarchy.
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(object.components_[i].get());
-        if (!b || b->started_ || !b->shownCalled_ || !b->isActiveAndEnabled()) continue;
+        Component* c = object.components_[i].get();
+        if (!(c->kinds_ & kBehaviourKind)) continue;
+        auto* b = static_cast<Behaviour*>(c);
+        if (b->started_ || !b->shownCalled_ || !b->isActiveAndEnabled()) continue;
         b->started_ = true;
         any = true;
         b->FirstRun();
@@ -505,59 +663,63 @@ void World::RunFirstRuns() {
 }
 
 void World::RunUpdates() {
-    std::vector<Behaviour*> list;
-    CollectBehaviours(list);
+    // Those enabled and shown as the phase starts; shown or hidden since, or gone, is asked again.
+    const auto list = Snapshot<Behaviour>(kUpdates);
+    IterationScope scope(*this);
     for (Behaviour* b : list)
-        if (b->started_ && b->shownCalled_ && b->isActiveAndEnabled() &&
+        if (!Freed(b) && b->started_ && b->shownCalled_ && b->isActiveAndEnabled() &&
             !b->object().destroyPending_)
             b->Update();
 }
 
 // ---------------------------------------------------------------- pointer routing
 
-namespace {
-bool TakesHits(const Object& o) {
-    for (auto& c : o.components()) {
+bool World::TakesHits(const Object& o) {
+    for (auto& c : o.components_) {
         if (!c->enabled()) continue;
-        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget) return true;
-        if (dynamic_cast<const Button*>(c.get())) return true;
-        if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->HandlesPointer())
+        if (c->kinds_ & kGraphicKind && static_cast<const Graphic*>(c.get())->raycastTarget)
+            return true;
+        if (c->kinds_ & kButtonKind) return true;
+        if (c->kinds_ & kBehaviourKind && static_cast<const Behaviour*>(c.get())->HandlesPointer())
             return true;
     }
     return false;
 }
 
-bool HandlesEvents(const Object& o) {
-    for (auto& c : o.components()) {
+bool World::HandlesEvents(const Object& o) {
+    for (auto& c : o.components_) {
         if (!c->enabled()) continue;
-        if (dynamic_cast<const Button*>(c.get())) return true;
-        if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->HandlesPointer())
+        if (c->kinds_ & kButtonKind) return true;
+        if (c->kinds_ & kBehaviourKind && static_cast<const Behaviour*>(c.get())->HandlesPointer())
             return true;
     }
     return false;
 }
 
-Object* HandlerFor(Object* hit) {
-    for (Object* o = hit; o; o = o->parent())
+Object* World::HandlerFor(Object* hit) {
+    for (Object* o = hit; o; o = o->parent_)
         if (HandlesEvents(*o)) return o;
     return nullptr;
 }
 
-void HitWalk(Object& o, Vec2 p, bool blocked, Object*& best) {
-    if (!o.activeSelf() || o.destroyed()) return;
-    if (auto* group = o.GetComponent<CanvasGroup>();
-        group && (!group->blocksRaycasts || !group->interactable))
-        blocked = true;
-    if (!blocked && o.size.x > 0 && o.size.y > 0 && TakesHits(o) && o.WorldRect().Contains(p))
-        best = &o;
-    for (auto& child : o.children()) HitWalk(*child, p, blocked, best);
-}
-}  // namespace
-
 Object* World::HitTest(Vec2 point) const {
-    Object* best = nullptr;
-    for (auto& root : roots_) HitWalk(*root, point, false, best);
-    return best;
+    // The topmost is the last in hierarchy order: look from the end. An object's entries lie
+    // together, so each is asked once.
+    const auto& list = lists_[kPointer];
+    const Object* asked = nullptr;
+    for (std::size_t i = list.size(); i-- > 0;) {
+        Object* o = list[i]->object_;
+        if (o == asked) continue;
+        asked = o;
+        if (o->size.x <= 0 || o->size.y <= 0 || !TakesHits(*o) || !o->WorldRect().Contains(point))
+            continue;
+        // A group on it or above that lets no hits through hides it from the pointer.
+        bool blocked = false;
+        for (const Object* p = o; p && !blocked; p = p->parent_)
+            blocked = p->group_ && (!p->group_->blocksRaycasts || !p->group_->interactable);
+        if (!blocked) return o;
+    }
+    return nullptr;
 }
 
 void World::SendPointer(Object* target, void (Behaviour::*event)()) {
@@ -565,8 +727,10 @@ void World::SendPointer(Object* target, void (Behaviour::*event)()) {
     ObjectRef guard(target);
     for (std::size_t i = 0; i < target->components_.size(); ++i) {
         if (!guard) return;
-        auto* b = dynamic_cast<Behaviour*>(target->components_[i].get());
-        if (b && b->enabled() && b->HandlesPointer() && target->activeInHierarchy()) (b->*event)();
+        Component* c = target->components_[i].get();
+        if (!(c->kinds_ & kBehaviourKind)) continue;
+        auto* b = static_cast<Behaviour*>(c);
+        if (b->enabled() && b->HandlesPointer() && target->activeInHierarchy()) (b->*event)();
     }
 }
 
@@ -655,17 +819,6 @@ void World::RoutePointer(const std::vector<InputEvent>& events) {
 // ---------------------------------------------------------------- physics
 
 namespace {
-void CollectComponents(Object& o, std::vector<Rigidbody2D*>& bodies,
-                       std::vector<TriggerBox*>& boxes) {
-    if (!o.activeSelf() || o.destroyed()) return;
-    for (auto& c : o.components()) {
-        if (!c->enabled()) continue;
-        if (auto* b = dynamic_cast<Rigidbody2D*>(c.get())) bodies.push_back(b);
-        if (auto* t = dynamic_cast<TriggerBox*>(c.get())) boxes.push_back(t);
-    }
-    for (auto& child : o.children()) CollectComponents(*child, bodies, boxes);
-}
-
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -677,9 +830,9 @@ void World::PhysicsSteps() {
     while (physicsTime_ >= kFixedStep - 1e-7 && steps < 10) {
         physicsTime_ -= kFixedStep;
         ++steps;
-        std::vector<Rigidbody2D*> bodies;
-        std::vector<TriggerBox*> boxes;
-        for (auto& root : roots_) CollectComponents(*root, bodies, boxes);
+        // Moving bodies and finding overlaps run no game code; the handlers come after.
+        const auto bodies = Snapshot<Rigidbody2D>(kBodies);
+        const auto boxes = Snapshot<TriggerBox>(kTriggers);
         for (Rigidbody2D* body : bodies) {
             if (!body->isKinematic)
                 body->velocity = body->velocity + gravity * (body->gravityScale * kFixedStep);
@@ -736,58 +889,68 @@ void World::PhysicsSteps() {
 
 // ---------------------------------------------------------------- animation and drawing
 
-namespace {
-void CollectAnimators(Object& o, std::vector<Animator*>& out) {
-    if (!o.activeSelf() || o.destroyed()) return;
-    for (auto& c : o.components())
-        if (auto* a = dynamic_cast<Animator*>(c.get()); a && a->enabled()) out.push_back(a);
-    for (auto& child : o.children()) CollectAnimators(*child, out);
-}
-}  // namespace
-
 void World::AdvanceAnimations() {
-    std::vector<Animator*> animators;
-    for (auto& root : roots_) CollectAnimators(*root, animators);
+    // Animation events run game code.
+    const auto animators = Snapshot<Animator>(kAnimators);
+    IterationScope scope(*this);
     for (Animator* a : animators) {
+        if (Freed(a)) continue;
         ObjectRef guard(&a->object());
         if (guard && a->object().activeInHierarchy()) a->Advance(deltaTime_, frame_);
     }
 }
 
 namespace {
-void LayoutWalk(Object& o) {
-    if (!o.activeSelf()) return;
-    if (auto* layout = o.GetComponent<LayoutGroup>(); layout && layout->enabled())
-        layout->Rebuild();
-    for (auto& child : o.children()) LayoutWalk(*child);
-}
-
-void DrawWalk(Object& o, float alpha, std::vector<DrawCommand>& out) {
-    if (!o.activeSelf() || o.destroyed()) return;
-    if (auto* group = o.GetComponent<CanvasGroup>()) alpha *= group->alpha;
-    if (alpha <= 0.001f) return;
-    DrawPlace place;
-    place.rect = o.WorldRect();
-    place.rotation = o.rotation;
-    place.alpha = alpha;
-    place.scale = o.lossyScale();
-    // Effects switched off are not drawn.
-    place.shadow = o.GetComponent<Shadow>();
-    if (place.shadow && !place.shadow->enabled()) place.shadow = nullptr;
-    place.outline = o.GetComponent<Outline>();
-    if (place.outline && !place.outline->enabled()) place.outline = nullptr;
-    for (auto& c : o.components())
-        if (c->enabled())
-            if (Graphic* graphic = c->AsGraphic()) graphic->AddDrawing(place, out);
-    for (auto& child : o.children()) DrawWalk(*child, alpha, out);
-}
+constexpr float kFaded = 0.001f;  // at or below this a group and all below it are not drawn
 }  // namespace
 
+float World::FadeOf(const Object& o) {
+    // The groups' fades multiplied from the top down, as far as the first one faded out.
+    const Object* chain[64];
+    std::vector<const Object*> deep;
+    std::size_t n = 0;
+    for (const Object* p = &o; p; p = p->parent_) {
+        if (!p->group_) continue;
+        if (n < std::size(chain))
+            chain[n++] = p;
+        else
+            deep.push_back(p);
+    }
+    float alpha = 1;
+    for (auto it = deep.rbegin(); it != deep.rend(); ++it)
+        if ((alpha *= (*it)->group_->alpha) <= kFaded) return 0;
+    while (n > 0)
+        if ((alpha *= chain[--n]->group_->alpha) <= kFaded) return 0;
+    return alpha;
+}
+
 bool World::Draw(Canvas& target) {
-    for (auto& root : roots_) LayoutWalk(*root);
+    // Layout runs no game code: the live list is walked.
+    for (Component* c : lists_[kLayouts])
+        if (c->enabled()) static_cast<LayoutGroup*>(c)->Rebuild();
     std::vector<DrawCommand> commands;
     commands.reserve(lastDraw_->size() + 16);
-    for (auto& root : roots_) DrawWalk(*root, 1, commands);
+    // An object's graphics lie together in the list and share one place.
+    const Object* placed = nullptr;
+    bool faded = false;
+    DrawPlace place;
+    for (Component* c : lists_[kGraphics]) {
+        const Object& o = *c->object_;
+        if (&o != placed) {
+            placed = &o;
+            const float alpha = FadeOf(o);
+            faded = alpha <= kFaded;
+            if (faded) continue;
+            place.rect = o.WorldRect();
+            place.rotation = o.rotation;
+            place.alpha = alpha;
+            place.scale = o.lossyScale();
+            // Effects switched off are not drawn.
+            place.shadow = o.shadow_ && o.shadow_->enabled() ? o.shadow_ : nullptr;
+            place.outline = o.outline_ && o.outline_->enabled() ? o.outline_ : nullptr;
+        }
+        if (!faded && c->enabled()) static_cast<Graphic*>(c)->AddDrawing(place, commands);
+    }
     // The first frame into a canvas is always drawn, even an empty one: it clears the screen.
     const bool sameCanvas =
         &target == lastCanvas_ && backgroundTop == lastTop_ && backgroundBottom == lastBottom_;

@@ -13,11 +13,14 @@
 //   9. end-of-frame resumptions
 //  10. deferred destroys
 //  11. a requested scene load
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/audio.h"
@@ -192,7 +195,53 @@ class World {
     void AdvanceAnimations();
     void FlushDestroys();
     void ApplySceneLoad();
-    void CollectBehaviours(std::vector<Behaviour*>& out) const;
+
+    // Per-world lists of the components on shown objects, in hierarchy order (an object's
+    // components in the order added, then its children's), kept current as components are added
+    // and objects are shown, hidden, moved or destroyed, so no frame walks every object.
+    enum ListId : int {
+        kUpdates,    // behaviours
+        kAnimators,  // animators
+        kBodies,     // rigid bodies
+        kTriggers,   // trigger boxes
+        kLayouts,    // the first layout group of each object
+        kGraphics,   // graphics
+        kPointer,    // what may take pointer hits: graphics, buttons, behaviours
+        kListCount
+    };
+    void Classify(Object& object, Component& component);
+    void UpdateListing(Object& object);
+    void List(Object& root);
+    void Unlist(Object& root);
+    void InsertEntry(Component& component);
+    // Hierarchy order: parents before children, siblings in order.
+    static bool Precedes(const Object* a, const Object* b);
+    template <class F>
+    static void ForEachBehaviour(Object& object, F&& f);
+    // The fade of the groups on and above `o`; 0 once one of them fades it out.
+    static float FadeOf(const Object& o);
+    static bool TakesHits(const Object& o);
+    static bool HandlesEvents(const Object& o);
+    static Object* HandlerFor(Object* hit);
+    // The enabled components of a list as they stand now, for a phase that runs game code (which
+    // may change the lists); Freed says whether one has gone since.
+    template <class T>
+    std::vector<T*> Snapshot(ListId list) const;
+    bool Freed(const Component* c) const { return !freed_.empty() && freed_.count(c) > 0; }
+    // While one is open, what is destroyed at once (a scene loaded inside an update) is noted in
+    // freed_ so the snapshots skip it.
+    class IterationScope {
+      public:
+        explicit IterationScope(World& world) : world_(world) { ++world_.iterating_; }
+        ~IterationScope() {
+            if (--world_.iterating_ == 0) world_.freed_.clear();
+        }
+        IterationScope(const IterationScope&) = delete;
+        IterationScope& operator=(const IterationScope&) = delete;
+
+      private:
+        World& world_;
+    };
 
     void IndexTag(Object& object, const std::string& oldTag);
     void DetachFromParent(Object& object, std::shared_ptr<Object>& holder);
@@ -201,6 +250,10 @@ class World {
     void SendPointer(Object* target, void (Behaviour::*event)());
 
     std::vector<std::shared_ptr<Object>> roots_;
+    std::array<std::vector<Component*>, kListCount> lists_;
+    std::array<std::vector<Component*>, kListCount> listBlocks_;  // scratch for List
+    int iterating_ = 0;
+    std::unordered_set<const Component*> freed_;
     std::unordered_map<std::string, std::vector<Object*>> tags_;
     std::vector<ObjectRef> destroyQueue_;
     std::vector<std::unique_ptr<RunningSequence>> sequences_;
