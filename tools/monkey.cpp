@@ -11,9 +11,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ads/ad_manager.h"
@@ -86,6 +89,28 @@ void Collect(engine::Object& o, std::vector<engine::Object*>& out) {
     for (auto& child : o.children()) Collect(*child, out);
 }
 
+// The real store, but the game never sees the disk lagging: asked whether its writes are on disk,
+// it waits for them. Otherwise how long an fsync takes would decide whether a random touch finds
+// the success panel's continue usable, and a seed would not replay the same game on a busy machine.
+class CaughtUpStore final : public engine::KeyValueStore {
+  public:
+    explicit CaughtUpStore(std::unique_ptr<engine::KeyValueStore> inner)
+        : inner_(std::move(inner)) {}
+    int32_t GetInt(std::string_view key) override { return inner_->GetInt(key); }
+    bool HasKey(std::string_view key) override { return inner_->HasKey(key); }
+    void SetInt(std::string_view key, int32_t value) override { inner_->SetInt(key, value); }
+    void SetInts(std::span<const engine::KeyValue> writes) override { inner_->SetInts(writes); }
+    bool Durable() override {
+        inner_->Flush();
+        return inner_->Durable();
+    }
+    void Flush() override { inner_->Flush(); }
+    std::string Problem() override { return inner_->Problem(); }
+
+  private:
+    std::unique_ptr<engine::KeyValueStore> inner_;
+};
+
 class Monkey {
   public:
     Monkey(const scenes::GameContent& content, fs::path dir, unsigned seed)
@@ -124,7 +149,8 @@ class Monkey {
     void Start() {
         engine::ResetSharedState();
         world_ = std::make_unique<engine::World>();
-        world_->SetStore(engine::OpenSqliteStore(dir_ / "progress.db"));
+        world_->SetStore(
+            std::make_unique<CaughtUpStore>(engine::OpenSqliteStore(dir_ / "progress.db")));
         auto& client = world_->CreateObject("Adverts").AddComponent<ads::SimulatedAdClient>();
         // Advert faults: no fill, slow, failing to show, rewards before or after closing.
         const std::string settings = "fill=" + std::to_string(Uniform(0, 4) / 4.0) +

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <span>
+#include <string_view>
+
 #include "ads/ad_manager.h"
 #include "ads/simulated_client.h"
 #include "economy/aide_displayer.h"
@@ -25,6 +29,30 @@ struct Outcome {
     engine::MemoryStore* store = nullptr;
 };
 
+// A disk that never catches up while frames pass, as one busy for longer than any frame limit:
+// what was written is on it only once someone waits for it.
+class WaitedForDisk final : public engine::KeyValueStore {
+  public:
+    explicit WaitedForDisk(std::unique_ptr<engine::KeyValueStore> inner)
+        : inner_(std::move(inner)) {}
+    int32_t GetInt(std::string_view key) override { return inner_->GetInt(key); }
+    bool HasKey(std::string_view key) override { return inner_->HasKey(key); }
+    void SetInt(std::string_view key, int32_t value) override {
+        inner_->SetInt(key, value);
+        waiting_ = true;
+    }
+    void SetInts(std::span<const engine::KeyValue> writes) override {
+        inner_->SetInts(writes);
+        waiting_ = true;
+    }
+    bool Durable() override { return !waiting_; }
+    void Flush() override { waiting_ = false; }
+
+  private:
+    std::unique_ptr<engine::KeyValueStore> inner_;
+    bool waiting_ = false;
+};
+
 class WholeGameTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -42,7 +70,10 @@ class WholeGameTest : public ::testing::Test {
         Outcome run;
         run.store = store.get();
         for (auto& [key, value] : preset) store->SetInt(key, value);
-        world.SetStore(std::move(store));
+        if (slowDisk)
+            world.SetStore(std::make_unique<WaitedForDisk>(std::move(store)));
+        else
+            world.SetStore(std::move(store));
         auto& client = world.CreateObject("Adverts").AddComponent<ads::SimulatedAdClient>();
         std::string error;
         EXPECT_TRUE(client.settings.Parse(adSettings, &error)) << error;
@@ -60,6 +91,7 @@ class WholeGameTest : public ::testing::Test {
 
     scenes::GameContent content;
     std::vector<std::pair<std::string, int>> preset;
+    bool slowDisk = false;
     engine::World world;
 };
 
@@ -109,6 +141,15 @@ TEST_F(WholeGameTest, WithNoAdvertFilledTheLevelsStillFinish) {
     ASSERT_FALSE(run.failed) << run.message;
     EXPECT_EQ(run.store->GetInt("ARABARA"), 3);
     EXPECT_TRUE(log.Contains("Inter Failed"));
+}
+
+// The success panel's continue waits for the disk; the player's frame limits are about the game,
+// so a disk slower than they allow must not make it give up.
+TEST_F(WholeGameTest, ADiskSlowerThanEveryFrameLimitStillLetsThePlayerFinish) {
+    slowDisk = true;
+    Outcome run = Play(3, false);
+    ASSERT_FALSE(run.failed) << run.message;
+    EXPECT_EQ(run.store->GetInt("ARABARA"), 3);
 }
 
 TEST_F(WholeGameTest, ProgressFromAnEarlierRunIsWhereThePlayerGoesOn) {
