@@ -35,6 +35,7 @@
 #include "game3/sound_on_animation4.h"
 #include "kinds/kinds.h"
 #include "kit/canvas.h"
+#include "kit/sprite_art.h"
 #include "scenes/scenes.h"
 #include "shell/controller.h"
 #include "ui/how_to_play.h"
@@ -136,7 +137,8 @@ class Screen {
         backend_ = engine::sdl::Backend::Create({.headless = true,
                                                  .width = setup.width,
                                                  .height = setup.width * 16 / 9,
-                                                 .canvas = kit::kCanvasSize},
+                                                 .canvas = kit::kCanvasSize,
+                                                 .sprites = kit::GameSprites()},
                                                 &error);
         if (!backend_) {
             state.SkipWithError(error.c_str());

@@ -9,6 +9,7 @@
 
 #include "engine/render.h"
 #include "engine/sdl/backend.h"
+#include "kit/sprite_art.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ std::unique_ptr<sdl::Backend> Start(benchmark::State& state) {
     options.width = static_cast<int>(state.range(0));
     options.height = static_cast<int>(state.range(1));
     options.canvas = kCanvas;
+    options.sprites = kit::GameSprites();
     std::string error;
     auto backend = sdl::Backend::Create(options, &error);
     if (!backend) state.SkipWithError(error.c_str());

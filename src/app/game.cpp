@@ -16,6 +16,7 @@
 #include "engine/store.h"
 #include "engine/world.h"
 #include "kit/canvas.h"
+#include "kit/sprite_art.h"
 #include "scenes/autoplay.h"
 #include "scenes/scenes.h"
 
@@ -123,6 +124,7 @@ bool Game::Open(const Options& options, int* exitCode, const StoreWrapper& wrapS
     backendOptions.width = options.width;
     backendOptions.height = options.height;
     backendOptions.canvas = kit::kCanvasSize;
+    backendOptions.sprites = kit::GameSprites();
     backendOptions.fontFolder = BEXANI_FONT_DIR;
     backend_ = engine::sdl::Backend::Create(backendOptions, &error);
     if (!backend_) {

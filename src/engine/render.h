@@ -25,9 +25,8 @@ class Canvas {
     // Width and height in canvas units: the area the game lays out and a full redraw covers.
     virtual Vec2 size() const = 0;
     virtual void Clear(Color top, Color bottom) = 0;  // vertical gradient background
-    // Sprites by resource name. Built-in names are drawn procedurally by the backend: "panel",
-    // "tile", "button", "circle", "ring", "star", "coin", "on", "off", "btnn", "bar".
-    // "emoji:<utf-8 text>" draws that emoji picture scaled into the rect.
+    // Sprites by name, from the art the game gave the backend (engine/sprites.h); a name it never
+    // added draws nothing. "emoji:<utf-8 text>" draws that emoji picture scaled into the rect.
     // `rotation` is in degrees around the rect's centre.
     virtual void DrawSprite(std::string_view sprite, Rect rect, Color tint, float rotation) = 0;
     // Text already in display order (UTF-16), laid left to right, one line per call, vertically

@@ -74,7 +74,7 @@ class Image final : public Cloneable<Image, Graphic> {
   public:
     void AddDrawing(const DrawPlace& place, std::vector<DrawCommand>& out) override;
     enum class Type { Simple, Sliced, Filled };
-    std::string sprite = "panel";
+    std::string sprite;  // a name the game added to the backend's sprites
     Type type = Type::Simple;
     float fillAmount = 1;  // for Filled: the part shown, from the left
 };
@@ -82,7 +82,7 @@ class Image final : public Cloneable<Image, Graphic> {
 class RawImage final : public Cloneable<RawImage, Graphic> {
   public:
     void AddDrawing(const DrawPlace& place, std::vector<DrawCommand>& out) override;
-    std::string texture = "bar";
+    std::string texture;  // a sprite name, as for Image
 };
 
 // A control pressed and released on the same object runs onClick while interactable.

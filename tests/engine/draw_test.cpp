@@ -16,6 +16,7 @@ struct DrawScene {
         panel->size = {200, 100};
         panel->localPosition = {500, 500, 0};
         image = &panel->AddComponent<Image>();
+        image->sprite = "panel";
         label = &world.CreateObject("label", panel).AddComponent<Label>();
         label->object().size = {200, 60};
         label->text = u"hi";

@@ -279,7 +279,7 @@ TEST_F(LifecycleTest, OneFrameRunsItsPhasesInOrder) {
     button.handlesPointer = true;
     button.object().size = {100, 100};
     button.object().localPosition = {100, 100, 0};
-    button.object().AddComponent<Image>();
+    button.object().AddComponent<Image>().sprite = "panel";
     Recorder& near = Make("near");
     near.object().AddComponent<TriggerBox>().size = {10, 10};
     near.object().localPosition = {500, 500, 0};

@@ -19,6 +19,7 @@
 #include "game1/onmouve.h"
 #include "game1/swipe_feedback.h"
 #include "kit/canvas.h"
+#include "kit/sprite_art.h"
 #include "progression/celebration.h"
 #include "scenes/autoplay.h"
 #include "scenes/scenes.h"
@@ -38,8 +39,12 @@ class FeelPictures : public ::testing::Test {
         engine::ResetSharedState();
         ASSERT_TRUE(scenes::LoadShippedContent(content));
         std::string error;
-        backend = engine::sdl::Backend::Create(
-            {.headless = true, .width = 540, .height = 960, .canvas = kit::kCanvasSize}, &error);
+        backend = engine::sdl::Backend::Create({.headless = true,
+                                                .width = 540,
+                                                .height = 960,
+                                                .canvas = kit::kCanvasSize,
+                                                .sprites = kit::GameSprites()},
+                                               &error);
         ASSERT_TRUE(backend) << error;
         world.SetMeasurer(&backend->measurer());
         world.SetAudio(&backend->audio());

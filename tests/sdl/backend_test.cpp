@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/sdl/canvas.h"
 #include "engine/sdl/device.h"
 #include "engine/sdl/fonts.h"
+#include "kit/sprite_art.h"
 
 namespace engine::sdl {
 namespace {
@@ -115,6 +117,7 @@ class BackendTest : public ::testing::Test {
         options.height = height;
         options.fontFolder = std::move(fonts);
         options.canvas = canvas_;
+        options.sprites = sprites_;
         std::string error;
         backend_ = Backend::Create(options, &error);
         EXPECT_TRUE(backend_) << error;
@@ -138,6 +141,7 @@ class BackendTest : public ::testing::Test {
     fs::path folder_;
     std::unique_ptr<Backend> backend_;
     Vec2 canvas_ = kCanvas;
+    SpriteRegistry sprites_ = kit::GameSprites();
     int frames_ = 0;
 };
 
@@ -249,7 +253,7 @@ TEST_P(SpriteTest, HasItsShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Builtin, SpriteTest,
+    GameArt, SpriteTest,
     ::testing::Values(
         // Rounded corners, about 6% of the short side.
         SpriteCase{"panel",
@@ -384,7 +388,7 @@ TEST_F(BackendTest, ColouredSpritesKeepTheirColoursUnderAWhiteTint) {
     EXPECT_NEAR(offTrack.r, offTrack.b, 4) << offTrack;
 }
 
-TEST_F(BackendTest, UnknownSpriteIsAPlainRectAndLogsOncePerName) {
+TEST_F(BackendTest, UnknownSpriteDrawsNothingAndLogsOncePerName) {
     Start(1080, 1920);
     RecordingLog log;
     Image image;
@@ -401,8 +405,71 @@ TEST_F(BackendTest, UnknownSpriteIsAPlainRectAndLogsOncePerName) {
     }
     EXPECT_EQ(mentions, 1);
     EXPECT_EQ(others, 1);
-    EXPECT_TRUE(Near(image.at(101, 101), {255, 0, 0}));
-    EXPECT_TRUE(Near(image.at(500, 200), {255, 0, 0}));
+    EXPECT_TRUE(Near(image.at(101, 101), kWhitePixel)) << image.at(101, 101);
+    EXPECT_TRUE(Near(image.at(500, 200), kWhitePixel)) << image.at(500, 200);
+    EXPECT_TRUE(Near(image.at(200, 500), kWhitePixel)) << image.at(200, 500);
+}
+
+// Sprites come only from the art the game added: the backend paints each once from it, and art
+// it cannot use is logged once and draws nothing.
+TEST_F(BackendTest, SpritesAreDrawnFromTheArtTheGameAdded) {
+    auto flat = [](int w, int h, Pixel p) {
+        Pixmap out{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+        for (size_t i = 0; i < out.rgba.size(); i += 4) {
+            out.rgba[i] = static_cast<uint8_t>(p.r);
+            out.rgba[i + 1] = static_cast<uint8_t>(p.g);
+            out.rgba[i + 2] = static_cast<uint8_t>(p.b);
+            out.rgba[i + 3] = static_cast<uint8_t>(p.a);
+        }
+        return out;
+    };
+    const Pixel green{0, 200, 0, 255};
+    auto paints = std::make_shared<int>(0);
+    SpriteRegistry sprites;
+    sprites.Add("leaf", SpriteArt::Scaled(8, 8, [=](int w, int h) {
+                    ++*paints;
+                    return flat(w, h, green);
+                }));
+    // Rounded art with corners fully opaque: a square of the tint, piece by piece or at its size.
+    sprites.Add("block",
+                SpriteArt::RoundedBox(
+                    0.1f, {}, [=] { return flat(kSliceSize, kSliceSize, kWhitePixel); }, nullptr,
+                    [=](const RoundedSize& size, int* x, int* y) {
+                        if (x) *x = 0;
+                        if (y) *y = 0;
+                        return flat(size.width, size.height, kWhitePixel);
+                    }));
+    sprites.Add("torn", SpriteArt::Scaled(8, 8, [](int, int) { return Pixmap{8, 8, {1, 2, 3}}; }));
+    sprites.Add("skewed", SpriteArt::RoundedBox(
+                              0.1f, {}, [=] { return flat(20, 20, kWhitePixel); }, nullptr,
+                              [](const RoundedSize&, int*, int*) { return Pixmap{}; }));
+    sprites_ = sprites;
+    Start(1080, 1920);
+    RecordingLog log;
+    Image image;
+    for (int frame = 0; frame < 3; ++frame)
+        image = Frame(kWhite, [](Canvas& canvas) {
+            canvas.DrawSprite("leaf", {100, 100, 200, 200}, kWhite, 0);
+            canvas.DrawSprite("block", {400, 100, 200, 200}, kRed, 0);
+            canvas.DrawSprite("block", {400, 400, 200, 200}, kRed, 20);
+            canvas.DrawSprite("torn", {100, 700, 200, 200}, kRed, 0);
+            canvas.DrawSprite("skewed", {400, 700, 200, 200}, kRed, 0);
+            canvas.DrawSprite("tile", {700, 700, 200, 200}, kRed, 0);  // the game's, not added
+        });
+    EXPECT_TRUE(Near(image.at(200, 200), green)) << image.at(200, 200);
+    EXPECT_EQ(*paints, 1);  // painted once, kept for the frames after
+    EXPECT_TRUE(Near(image.at(500, 200), {255, 0, 0})) << image.at(500, 200);
+    EXPECT_TRUE(Near(image.at(500, 500), {255, 0, 0})) << image.at(500, 500);
+    for (Vec2 nothing : {Vec2{200, 800}, Vec2{500, 800}, Vec2{800, 800}})
+        EXPECT_TRUE(
+            Near(image.at(static_cast<int>(nothing.x), static_cast<int>(nothing.y)), kWhitePixel))
+            << nothing.x << "," << nothing.y << ": " << image.at(200, 800);
+    for (const char* name : {"torn", "skewed", "tile"}) {
+        int mentions = 0;
+        for (const auto& line : log.lines())
+            mentions += line.find("\"" + std::string(name) + "\"") != std::string::npos;
+        EXPECT_EQ(mentions, 1) << name << ": " << ::testing::PrintToString(log.lines());
+    }
 }
 
 TEST_F(BackendTest, BadGeometryDrawsNothing) {

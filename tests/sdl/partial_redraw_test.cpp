@@ -17,6 +17,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "kit/canvas.h"
+#include "kit/sprite_art.h"
 
 namespace engine {
 namespace {
@@ -61,8 +62,12 @@ class PartialRedraw : public ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder);
         std::string error;
-        backend = sdl::Backend::Create(
-            {.headless = true, .width = 540, .height = 960, .canvas = kit::kCanvasSize}, &error);
+        backend = sdl::Backend::Create({.headless = true,
+                                        .width = 540,
+                                        .height = 960,
+                                        .canvas = kit::kCanvasSize,
+                                        .sprites = kit::GameSprites()},
+                                       &error);
         ASSERT_TRUE(backend) << error;
         world.SetMeasurer(&backend->measurer());
         // Sprites drawn one way from the first frame: the pictures compared differ only in how
@@ -211,8 +216,12 @@ std::vector<uint8_t> Pixels(const fs::path& file, int& width) {
 TEST_F(PartialRedraw, NothingIsDrawnInTheLetterboxBars) {
     counter.reset();
     std::string error;
-    backend = sdl::Backend::Create(
-        {.headless = true, .width = 540, .height = 1200, .canvas = kit::kCanvasSize}, &error);
+    backend = sdl::Backend::Create({.headless = true,
+                                    .width = 540,
+                                    .height = 1200,
+                                    .canvas = kit::kCanvasSize,
+                                    .sprites = kit::GameSprites()},
+                                   &error);
     ASSERT_TRUE(backend) << error;
     world.SetMeasurer(&backend->measurer());
     counter = std::make_unique<ClipCounter>(backend->canvas());

@@ -12,6 +12,7 @@
 #include "engine/world.h"
 #include "kinds/kinds.h"
 #include "kit/canvas.h"
+#include "kit/sprite_art.h"
 #include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/settings_panel.h"
@@ -36,7 +37,8 @@ class Screenshots : public ::testing::TestWithParam<int> {
         backend = engine::sdl::Backend::Create({.headless = true,
                                                 .width = width,
                                                 .height = width * 16 / 9,
-                                                .canvas = kit::kCanvasSize},
+                                                .canvas = kit::kCanvasSize,
+                                                .sprites = kit::GameSprites()},
                                                &error);
         ASSERT_TRUE(backend) << error;
         world.SetMeasurer(&backend->measurer());

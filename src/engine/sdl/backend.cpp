@@ -173,7 +173,8 @@ bool SdlBackend::Start(std::string* error) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     fonts_ = std::make_unique<FontLibrary>(options_.fontFolder);
-    canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, options_.canvas);
+    canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, options_.canvas,
+                                          std::move(options_.sprites));
     if (!window_) canvas_->SetTargetKeepsPicture(true);  // the offscreen surface keeps it
     measurer_ = std::make_unique<FontMeasurer>(*fonts_);
     UpdateLetterbox();

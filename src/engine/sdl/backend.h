@@ -10,6 +10,7 @@
 #include "engine/input.h"
 #include "engine/platform.h"
 #include "engine/render.h"
+#include "engine/sprites.h"
 
 struct SDL_Window;
 
@@ -22,6 +23,8 @@ struct BackendOptions {
     // The canvas the game lays out, in its own units; fitted into the output with bars. The game
     // must set it: the backend does not start without one.
     Vec2 canvas{};
+    // The sprites the game draws, by name; the backend keeps its own copy.
+    SpriteRegistry sprites;
     std::string title = "Bexani";
     // Where the Noto fonts are (Debian's folder unless a phone packs them elsewhere).
     std::filesystem::path fontFolder = "/usr/share/fonts/truetype/noto";

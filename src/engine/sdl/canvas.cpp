@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "engine/sdl/sprite_art.h"
 #include "text/utf.h"
 
 namespace engine::sdl {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kArtSize = 256;  // texels across a single-texture sprite
+constexpr int kCapSize = 256;  // texels across a line's round end
 constexpr int kMaxTextPixels = 1024;
 constexpr float kBaselineBelowMiddle = 0.22f;  // in ems
 constexpr std::string_view kEmojiPrefix = "emoji:";
@@ -30,18 +29,25 @@ bool Finite(Rect r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
 }
 
-Pixmap ArtFor(const std::string& name) {
-    if (name == "slice:plain") return MakeSlice(SliceLook::Plain);
-    if (name == "slice:raised") return MakeSlice(SliceLook::Raised);
-    if (name == "slice:slot") return MakeSlice(SliceLook::Slot);
-    if (name == "slice:shadow") return MakeSlice(SliceLook::Shadow);
-    if (name == "circle") return MakeDisc(kArtSize);
-    if (name == "ring") return MakeRing(kArtSize, 0.16f);
-    if (name == "star") return MakeStar(kArtSize);
-    if (name == "coin") return MakeCoin(kArtSize);
-    if (name == "on") return MakeSwitch(true, kArtSize, kArtSize / 2);
-    if (name == "off") return MakeSwitch(false, kArtSize, kArtSize / 2);
-    return MakeSolid(4);
+// The canvas's own pictures, for lines and turned rects; keyed apart from any sprite's name.
+const std::string kSolidKey = "\001solid";
+const std::string kCapKey = "\001cap";
+
+Pixmap Solid() { return {4, 4, std::vector<uint8_t>(4 * 4 * 4, 255)}; }
+
+// A white disc with a smoothed edge, for a line's round ends.
+Pixmap Cap() {
+    Pixmap p{kCapSize, kCapSize,
+             std::vector<uint8_t>(static_cast<size_t>(kCapSize) * kCapSize * 4)};
+    const float c = kCapSize / 2.f;
+    for (int y = 0; y < kCapSize; ++y)
+        for (int x = 0; x < kCapSize; ++x) {
+            const float d = std::hypot(x + 0.5f - c, y + 0.5f - c) - (c - 1);
+            uint8_t* out = p.at(x, y);
+            out[0] = out[1] = out[2] = 255;
+            out[3] = static_cast<uint8_t>(std::lround(std::clamp(0.5f - d, 0.f, 1.f) * 255));
+        }
+    return p;
 }
 
 }  // namespace
@@ -63,8 +69,8 @@ struct SdlCanvas::Piece {
     Vec2 pivot;  // in pixels, absolute
 };
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts, Vec2 size)
-    : renderer_(renderer), fonts_(fonts), size_(size) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts, Vec2 size, SpriteRegistry sprites)
+    : renderer_(renderer), fonts_(fonts), size_(size), art_(std::move(sprites)) {
     box_.canvasSize = size;
 }
 
@@ -101,19 +107,27 @@ SDL_Texture* SdlCanvas::MakeTexture(const Pixmap& art) {
     return texture;
 }
 
-SDL_Texture* SdlCanvas::Texture(const std::string& name) {
-    if (auto found = textures_.find(name); found != textures_.end()) return found->second;
-    Pixmap art = ArtFor(name);
-    SDL_Texture* texture = MakeTexture(art);
-    if (texture) {
-        if (art.width == kSliceSize && art.height == kSliceSize) {
+SDL_Texture* SdlCanvas::Texture(const std::string& key, const std::function<Pixmap()>& paint,
+                                bool nineSlice) {
+    if (auto found = textures_.find(key); found != textures_.end()) return found->second;
+    Pixmap art = paint ? paint() : Pixmap{};
+    SDL_Texture* texture = nullptr;
+    auto shown = [&] { return key.substr(0, key.find('\001')); };
+    if (!art.valid() || (nineSlice && (art.width != kSliceSize || art.height != kSliceSize))) {
+        Log("render: the art for \"" + shown() + "\" is " + std::to_string(art.width) + " x " +
+            std::to_string(art.height) + " pixels with " + std::to_string(art.rgba.size()) +
+            " bytes" +
+            (nineSlice ? " (a nine-slice is " + std::to_string(kSliceSize) + " square)" : "") +
+            "; drawing nothing");
+    } else if ((texture = MakeTexture(art))) {
+        if (nineSlice) {
             const uint8_t* c = art.at(kSliceCorner, kSliceCorner);
             sliceCentres_[texture] = Color::Bytes(c[0], c[1], c[2], c[3]);
         }
     } else {
-        Log("render: cannot make the \"" + name + "\" texture: " + SDL_GetError());
+        Log("render: cannot make the \"" + shown() + "\" texture: " + SDL_GetError());
     }
-    textures_[name] = texture;  // a failure is remembered too, and logged once
+    textures_[key] = texture;  // a failure is remembered too, and logged once
     return texture;
 }
 
@@ -249,85 +263,75 @@ void SdlCanvas::DrawSprite(std::string_view sprite, Rect rect, Color tint, float
         Emoji(sprite.substr(kEmojiPrefix.size()), rect, tint, rotation);
         return;
     }
+    const SpriteArt* art = art_.Find(sprite);
+    if (!art) {
+        if (unknown_.insert(std::string(sprite)).second)
+            Log("render: no sprite named \"" + std::string(sprite) + "\"; drawing nothing");
+        return;
+    }
     Rect px = ToPixels(rect);
     Vec2 pivot = px.Center();
     float side = std::min(px.w, px.h);
-    // A blurred copy under the sprite, `spread` of blur either side of its edge; the shadow's
-    // corner radius is three times that, so callers pick the spread from their own radius.
-    auto shadow = [&](float spread, float drop, float alpha) {
-        Rect s{px.x - spread, px.y - spread + drop, px.w + 2 * spread, px.h + 2 * spread};
-        NineSlice(Texture("slice:shadow"), s, 4 * spread, {1, 1, 1, tint.a * alpha}, rotation,
-                  pivot);
-    };
-    if (rotation == 0 && SizedSprite(sprite, px, tint)) return;
-    if (sprite == "panel") {
-        NineSlice(Texture("slice:plain"), px, side * 0.06f, tint, rotation, pivot);
-    } else if (sprite == "tile") {
-        shadow(side * 0.16f / 3, side * 0.045f, 0.35f);
-        NineSlice(Texture("slice:raised"), px, side * 0.16f, tint, rotation, pivot);
-    } else if (sprite == "button") {
-        shadow(side / 6, side * 0.06f, 0.3f);
-        NineSlice(Texture("slice:raised"), px, side / 2, tint, rotation, pivot);
-    } else if (sprite == "btnn") {
-        NineSlice(Texture("slice:slot"), px, side * 0.18f, tint, rotation, pivot);
-    } else if (sprite == "circle" || sprite == "ring" || sprite == "star" || sprite == "coin" ||
-               sprite == "on" || sprite == "off") {
-        if (SDL_Texture* texture = Texture(std::string(sprite)))
-            Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation);
-    } else {
-        if (sprite != "bar" && unknown_.insert(std::string(sprite)).second)
-            Log("render: no sprite named \"" + std::string(sprite) + "\"; drawing a plain rect");
-        PlainRect(px, tint, rotation, pivot);
+    const std::string name(sprite);
+    switch (art->kind) {
+        case SpriteArt::Kind::Fill:
+            PlainRect(px, tint, rotation, pivot);
+            return;
+        case SpriteArt::Kind::Picture: {
+            auto paint = [art] { return art->paint(art->width, art->height); };
+            if (SDL_Texture* texture = Texture(name, paint))
+                Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation);
+            return;
+        }
+        case SpriteArt::Kind::Rounded:
+            break;
     }
+    if (rotation == 0 && SizedSprite(sprite, *art, px, tint)) return;
+    if (art->shadow.alpha > 0) {
+        // A blurred copy under the sprite, `spread` of blur either side of its edge; the shadow's
+        // corner radius is three times that, so the art picks the spread from its own radius.
+        const float spread = side * art->shadow.spread, drop = side * art->shadow.drop;
+        Rect s{px.x - spread, px.y - spread + drop, px.w + 2 * spread, px.h + 2 * spread};
+        NineSlice(Texture(name + "\001shadow", art->shadowSlice, true), s, 4 * spread,
+                  {1, 1, 1, tint.a * art->shadow.alpha}, rotation, pivot);
+    }
+    NineSlice(Texture(name + "\001body", art->slice, true), px, side * art->corner, tint, rotation,
+              pivot);
 }
 
 namespace {
 
-// The rounded sprites: their look, corner and shadow for a body `w` x `h` pixels. The same numbers
-// as the piece-by-piece draw below.
-bool RoundedLook(std::string_view sprite, float w, float h, RoundedSprite* out) {
+// A rounded sprite's corner and shadow in pixels for a body `w` x `h` pixels: the same numbers
+// as the piece-by-piece draw above.
+RoundedSize SizeFor(const SpriteArt& art, float w, float h) {
     const float side = std::min(w, h);
-    out->width = static_cast<int>(w);
-    out->height = static_cast<int>(h);
-    if (sprite == "panel") {
-        out->look = SliceLook::Plain;
-        out->corner = side * 0.06f;
-    } else if (sprite == "tile") {
-        out->look = SliceLook::Raised;
-        out->corner = side * 0.16f;
-        out->shadow = {side * 0.16f / 3, side * 0.045f, 0.35f};
-    } else if (sprite == "button") {
-        out->look = SliceLook::Raised;
-        out->corner = side / 2;
-        out->shadow = {side / 6, side * 0.06f, 0.3f};
-    } else if (sprite == "btnn") {
-        out->look = SliceLook::Slot;
-        out->corner = side * 0.18f;
-    } else {
-        return false;
-    }
-    return true;
+    RoundedSize out;
+    out.width = static_cast<int>(w);
+    out.height = static_cast<int>(h);
+    out.corner = side * art.corner;
+    if (art.shadow.alpha > 0)
+        out.shadow = {side * art.shadow.spread, side * art.shadow.drop, art.shadow.alpha};
+    return out;
 }
 
 constexpr int kLargestSizedSprite = 640 * 640;  // pixels; larger ones are mostly flat middle
 
 }  // namespace
 
-bool SdlCanvas::SizedSprite(std::string_view sprite, Rect px, Color tint) {
+bool SdlCanvas::SizedSprite(std::string_view sprite, const SpriteArt& art, Rect px, Color tint) {
     // Whole pixels, as the piece-by-piece draw cuts them.
     const float x0 = std::round(px.x), y0 = std::round(px.y);
     const float w = std::round(px.x + px.w) - x0, h = std::round(px.y + px.h) - y0;
     if (w < 1 || h < 1) return false;
-    RoundedSprite look;
-    if (!RoundedLook(sprite, w, h, &look)) return false;
+    const RoundedSize look = SizeFor(art, w, h);
     if (w * h > kLargestSizedSprite)
-        return look.shadow.alpha <= 0 && LargeSprite(sprite, look, x0, y0, tint);
+        return look.shadow.alpha <= 0 && LargeSprite(sprite, art, look, x0, y0, tint);
     // Translucent, the shadow shows through the body: the two are drawn as two pictures, each
     // faded on its own, as the pieces would be.
     const bool apart = look.shadow.alpha > 0 && tint.a < 0.999f;
     std::string key(sprite);
     key += ':' + std::to_string(look.width) + 'x' + std::to_string(look.height);
-    auto picture = [&](const std::string& name, const RoundedSprite& art) {
+    auto picture = [&](const std::string& name, const RoundedSize& size) {
         const TextureCache::Entry* entry = sprites_.Find(name);
         if (entry) return entry;
         // A size in the middle of an animation is not worth a picture of its own.
@@ -336,8 +340,8 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, Rect px, Color tint) {
         spriteSightings_.erase(name);
         TextureCache::Entry made;
         int originX = 0, originY = 0;
-        Pixmap pixels = MakeRoundedSprite(art, &originX, &originY);
-        made.texture = MakeTexture(pixels);
+        Pixmap pixels = art.paintAtSize(size, &originX, &originY);
+        made.texture = pixels.valid() ? MakeTexture(pixels) : nullptr;
         made.width = pixels.width;
         made.height = pixels.height;
         made.originX = originX;
@@ -357,7 +361,7 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, Rect px, Color tint) {
         copy(*entry, Bytes(tint));
         return true;
     }
-    RoundedSprite shadowOnly = look, bodyOnly = look;
+    RoundedSize shadowOnly = look, bodyOnly = look;
     shadowOnly.body = false;
     bodyOnly.shadow = {};
     const TextureCache::Entry* under = picture(key + ":shadow", shadowOnly);
@@ -377,8 +381,8 @@ Pixmap Crop(const Pixmap& art, int x, int y, int w, int h) {
 }
 }  // namespace
 
-bool SdlCanvas::LargeSprite(std::string_view sprite, const RoundedSprite& look, float x0, float y0,
-                            Color tint) {
+bool SdlCanvas::LargeSprite(std::string_view sprite, const SpriteArt& art, const RoundedSize& look,
+                            float x0, float y0, Color tint) {
     // A large one is mostly its flat middle: a picture of its border, top and bottom bands and
     // the two sides between, around one fill.
     const int w = look.width, h = look.height;
@@ -393,11 +397,12 @@ bool SdlCanvas::LargeSprite(std::string_view sprite, const RoundedSprite& look, 
         if (spriteSightings_.size() > 4096) spriteSightings_.clear();
         if (++spriteSightings_[key] < sightingsToSettle_) return false;
         spriteSightings_.erase(key);
-        Pixmap art = MakeRoundedSprite(look, nullptr, nullptr);
-        const Pixmap crops[] = {Crop(art, 0, 0, w, band), Crop(art, 0, h - band, w, band),
-                                Crop(art, 0, band, band, h - 2 * band),
-                                Crop(art, w - band, band, band, h - 2 * band)};
-        const uint8_t* c = art.at(w / 2, h / 2);
+        Pixmap whole = art.paintAtSize(look, nullptr, nullptr);
+        if (!whole.valid() || whole.width != w || whole.height != h) return false;
+        const Pixmap crops[] = {Crop(whole, 0, 0, w, band), Crop(whole, 0, h - band, w, band),
+                                Crop(whole, 0, band, band, h - 2 * band),
+                                Crop(whole, w - band, band, band, h - 2 * band)};
+        const uint8_t* c = whole.at(w / 2, h / 2);
         for (int i = 0; i < 4; ++i) {
             TextureCache::Entry made;
             made.texture = MakeTexture(crops[i]);
@@ -450,7 +455,7 @@ void SdlCanvas::PlainRect(Rect px, Color tint, float rotation, Vec2 pivot) {
         Fill(fill, Bytes(tint));
         return;
     }
-    if (SDL_Texture* texture = Texture("solid"))
+    if (SDL_Texture* texture = Texture(kSolidKey, Solid))
         Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation);
 }
 
@@ -528,6 +533,13 @@ void SdlCanvas::DrawText(std::u16string_view text, const FontStyle& style, Color
          rotation);
 }
 
+void SdlCanvas::Bar(Rect rect, Color tint, float rotation) {
+    if (!Finite(rect) || rect.w <= 0 || rect.h <= 0 || tint.a <= 0) return;
+    if (!std::isfinite(rotation)) rotation = 0;
+    const Rect px = ToPixels(rect);
+    PlainRect(px, tint, rotation, px.Center());
+}
+
 void SdlCanvas::DrawLine(Vec2 from, Vec2 to, float width, Color color) {
     if (!(width > 0) || !std::isfinite(width) || color.a <= 0) return;
     if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) ||
@@ -538,12 +550,14 @@ void SdlCanvas::DrawLine(Vec2 from, Vec2 to, float width, Color color) {
     Vec2 middle = (from + to) * 0.5f;
     if (length > 0) {
         float degrees = std::atan2(along.y, along.x) * 180 / kPi;
-        DrawSprite("bar", {middle.x - length / 2, middle.y - width / 2, length, width}, color,
-                   degrees);
+        Bar({middle.x - length / 2, middle.y - width / 2, length, width}, color, degrees);
     }
     // Round ends; skipped when translucent, where the overlap would show darker.
     auto dot = [&](Vec2 at) {
-        DrawSprite("circle", {at.x - width / 2, at.y - width / 2, width, width}, color, 0);
+        const Rect px = ToPixels({at.x - width / 2, at.y - width / 2, width, width});
+        if (!Finite(px) || px.w <= 0 || px.h <= 0) return;
+        if (SDL_Texture* texture = Texture(kCapKey, Cap))
+            Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, px.Center()}, color, 0);
     };
     if (length == 0) {
         dot(from);

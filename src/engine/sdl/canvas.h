@@ -4,6 +4,7 @@
 #include <SDL_rect.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -12,7 +13,7 @@
 
 #include "engine/render.h"
 #include "engine/sdl/fonts.h"
-#include "engine/sdl/sprite_art.h"
+#include "engine/sprites.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -38,7 +39,8 @@ struct Letterbox {
 
 class SdlCanvas final : public Canvas {
   public:
-    SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts, Vec2 size);
+    // Draws the sprites `sprites` names (the game's), and "emoji:<text>" with the emoji font.
+    SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts, Vec2 size, SpriteRegistry sprites);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -84,7 +86,10 @@ class SdlCanvas final : public Canvas {
 
   private:
     struct Piece;
-    SDL_Texture* Texture(const std::string& name);
+    // The texture kept under `key`, painted by `paint` the first time; null (and one log line)
+    // when it cannot be made. A nine-slice one must be kSliceSize square.
+    SDL_Texture* Texture(const std::string& key, const std::function<Pixmap()>& paint,
+                         bool nineSlice = false);
     SDL_Texture* MakeTexture(const Pixmap& art);
     void ApplyClip();
     void Copy(SDL_Texture* texture, const Piece& piece, Color tint, float rotation);
@@ -97,15 +102,18 @@ class SdlCanvas final : public Canvas {
     void Fill(const SDL_FRect& rect, SDL_Color colour);
     // Draws a rounded sprite with its shadow as one unscaled picture made for its pixel size;
     // false when it is better drawn piece by piece (too large, or a size seen only once).
-    bool SizedSprite(std::string_view sprite, Rect px, Color tint);
-    bool LargeSprite(std::string_view sprite, const RoundedSprite& look, float x0, float y0,
-                     Color tint);
+    bool SizedSprite(std::string_view sprite, const SpriteArt& art, Rect px, Color tint);
+    bool LargeSprite(std::string_view sprite, const SpriteArt& art, const RoundedSize& look,
+                     float x0, float y0, Color tint);
+    // A flat rect of the tint (canvas units), turned about its centre: lines are drawn with it.
+    void Bar(Rect rect, Color tint, float rotation);
     void Emoji(std::string_view text, Rect rect, Color tint, float rotation);
     Rect ToPixels(Rect r) const;
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
     Vec2 size_;
+    SpriteRegistry art_;  // the game's sprites
     Letterbox box_;
     bool targetKeeps_ = false;
     bool pictureKept_ = false;

@@ -1,10 +1,17 @@
-#include "engine/sdl/sprite_art.h"
+#include "kit/sprite_art.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
 
-namespace engine::sdl {
+namespace kit {
+
+using engine::kSliceCorner;
+using engine::kSliceSize;
+using engine::Pixmap;
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -150,10 +157,11 @@ Pixmap MakeSlice(SliceLook look) {
     return Paint(kSliceSize, kSliceSize, [&](float x, float y) { return SliceShade(look, x, y); });
 }
 
-Pixmap MakeRoundedSprite(const RoundedSprite& sprite, int* originX, int* originY) {
+Pixmap MakeRoundedSprite(SliceLook look, const engine::RoundedSize& sprite, int* originX,
+                         int* originY) {
     const float w = static_cast<float>(sprite.width), h = static_cast<float>(sprite.height);
     float left = 0, top = 0, right = w, bottom = h;
-    const SliceShadow& sh = sprite.shadow;
+    const engine::SpriteShadow& sh = sprite.shadow;
     if (sh.alpha > 0) {
         left = std::min(left, -sh.spread);
         top = std::min(top, sh.drop - sh.spread);
@@ -174,7 +182,7 @@ Pixmap MakeRoundedSprite(const RoundedSprite& sprite, int* originX, int* originY
             out.a *= sh.alpha;
         }
         if (!sprite.body) return out;
-        Rgba body = SliceAt(sprite.look, bx, by, 0, 0, w, h, sprite.corner);
+        Rgba body = SliceAt(look, bx, by, 0, 0, w, h, sprite.corner);
         if (body.a <= 0) return out.a > 0 ? out : Rgba{body.r, body.g, body.b, 0};
         return Over(out, body);
     });
@@ -241,8 +249,41 @@ Pixmap MakeSwitch(bool on, int width, int height) {
     });
 }
 
-Pixmap MakeSolid(int size) {
-    return Paint(size, size, [](float, float) { return Grey(1, 1); });
+namespace {
+
+constexpr int kArtSize = 256;  // texels across a picture sprite
+
+engine::SpriteArt Rounded(SliceLook look, float corner, engine::SpriteShadow shadow = {}) {
+    std::function<Pixmap()> shadowSlice;
+    if (shadow.alpha > 0) shadowSlice = [] { return MakeSlice(SliceLook::Shadow); };
+    return engine::SpriteArt::RoundedBox(
+        corner, shadow, [look] { return MakeSlice(look); }, std::move(shadowSlice),
+        [look](const engine::RoundedSize& size, int* originX, int* originY) {
+            return MakeRoundedSprite(look, size, originX, originY);
+        });
 }
 
-}  // namespace engine::sdl
+engine::SpriteArt Picture(std::function<Pixmap(int, int)> paint, int height = kArtSize) {
+    return engine::SpriteArt::Scaled(kArtSize, height, std::move(paint));
+}
+
+}  // namespace
+
+engine::SpriteRegistry GameSprites() {
+    engine::SpriteRegistry sprites;
+    // Corners and shadows as parts of the sprite's shorter side.
+    sprites.Add("panel", Rounded(SliceLook::Plain, 0.06f));
+    sprites.Add("tile", Rounded(SliceLook::Raised, 0.16f, {0.16f / 3, 0.045f, 0.35f}));
+    sprites.Add("button", Rounded(SliceLook::Raised, 0.5f, {1.f / 6, 0.06f, 0.3f}));
+    sprites.Add("btnn", Rounded(SliceLook::Slot, 0.18f));
+    sprites.Add("circle", Picture([](int w, int) { return MakeDisc(w); }));
+    sprites.Add("ring", Picture([](int w, int) { return MakeRing(w, 0.16f); }));
+    sprites.Add("star", Picture([](int w, int) { return MakeStar(w); }));
+    sprites.Add("coin", Picture([](int w, int) { return MakeCoin(w); }));
+    sprites.Add("on", Picture([](int w, int h) { return MakeSwitch(true, w, h); }, kArtSize / 2));
+    sprites.Add("off", Picture([](int w, int h) { return MakeSwitch(false, w, h); }, kArtSize / 2));
+    sprites.Add("bar", engine::SpriteArt::Plain());
+    return sprites;
+}
+
+}  // namespace kit
