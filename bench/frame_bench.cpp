@@ -13,9 +13,6 @@
 
 #include "ads/ad_manager.h"
 #include "ads/simulated_client.h"
-#include "content/game1_content.h"
-#include "content/game2_content.h"
-#include "content/game3_content.h"
 #include "content_dir.h"
 #include "economy/benefits.h"
 #include "engine/gesture.h"
@@ -90,17 +87,8 @@ ShippedContent LoadShipped() {
     {
         ShippedContent s;
         const std::filesystem::path dir = BEXANI_CONTENT_DIR;
-        auto take = [&](auto loaded, auto& into, const char* file) {
-            for (const auto& problem : loaded.problems)
-                s.error += content::Describe(problem) + "\n";
-            if (loaded.ok())
-                into = std::move(*loaded.content);
-            else if (loaded.problems.empty())
-                s.error += std::string(file) + ": not loaded\n";
-        };
-        take(content::LoadGame1(dir / "game1.json"), s.content.game1, "game1.json");
-        take(content::LoadGame2(dir / "game2.json"), s.content.game2, "game2.json");
-        take(content::LoadGame3(dir / "game3.json"), s.content.game3, "game3.json");
+        for (const auto& problem : kinds::LoadLevels(dir, nullptr, s.content))
+            s.error += content::Describe(problem) + "\n";
         return s;
     }
 }

@@ -5,26 +5,25 @@
 
 #include <memory>
 
-#include "content/level_generator.h"
-#include "content/word_data.h"
+#include "content/game_content.h"
 #include "content_dir.h"
+#include "kinds/kinds.h"
 
 namespace {
 
+// The generator the game would make from the shipped levels and word list.
 const content::LevelGenerator& Generator() {
-    static const std::unique_ptr<content::LevelGenerator> generator = [] {
+    static const std::unique_ptr<content::GameContent> shipped = [] {
         const std::filesystem::path dir = BEXANI_CONTENT_DIR;
-        auto g1 = content::LoadGame1(dir / "game1.json");
-        auto g2 = content::LoadGame2(dir / "game2.json");
-        auto g3 = content::LoadGame3(dir / "game3.json");
-        if (!g1.ok() || !g2.ok() || !g3.ok()) return std::unique_ptr<content::LevelGenerator>();
+        auto content = std::make_unique<content::GameContent>();
+        if (!kinds::LoadLevels(dir, nullptr, *content).empty())
+            return std::unique_ptr<content::GameContent>();
         auto words = content::LoadWordList(dir / "words");
-        if (!words.ok()) return std::unique_ptr<content::LevelGenerator>();
-        return std::make_unique<content::LevelGenerator>(
-            content::WordDataFrom(*words.content, *g1.content, *g2.content, *g3.content),
-            g2.content->levels.front().cellSize);
+        if (!words.ok()) return std::unique_ptr<content::GameContent>();
+        content->words = std::move(*words.content);
+        return content;
     }();
-    return *generator;
+    return shipped->supply().generator();
 }
 
 // `Make` is the generator's maker for one kind.

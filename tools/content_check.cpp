@@ -3,6 +3,7 @@
 //   content_check --generated N   also the first N generated levels of each kind
 // Exit status: 0 clean, 1 problems found, 2 bad usage.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,36 +13,68 @@
 #include <string>
 #include <vector>
 
-#include "content/game1_content.h"
-#include "content/game2_content.h"
-#include "content/game3_content.h"
+#include "content/game_content.h"
 #include "content/level_supply.h"
-#include "content/word_data.h"
 #include "content_dir.h"
+#include "kinds/kinds.h"
 
 namespace {
 
-enum class Game { kUnknown, kGame1, kGame2, kGame3 };
+using kit::PuzzleKind;
 
-// The file name says which game's rules apply, as in the content folder.
-Game GameOf(const std::filesystem::path& file) {
+// The file name says which kind's rules apply, as in the content folder: a .json file whose name
+// starts with the stem of that kind's own file.
+const PuzzleKind* KindOf(const std::filesystem::path& file) {
+    if (file.extension() != ".json") return nullptr;
     const std::string name = file.filename().string();
-    if (file.extension() != ".json") return Game::kUnknown;
-    if (name.rfind("game1", 0) == 0) return Game::kGame1;
-    if (name.rfind("game2", 0) == 0) return Game::kGame2;
-    if (name.rfind("game3", 0) == 0) return Game::kGame3;
-    return Game::kUnknown;
+    for (const PuzzleKind* kind : kinds::All())
+        if (name.rfind(std::filesystem::path(kind->contentFile).stem().string(), 0) == 0)
+            return kind;
+    return nullptr;
 }
 
+// What `say` gives for each kind, skipping empty ones, in table order.
+template <class Say>
+std::vector<std::string> EachKind(Say say) {
+    std::vector<std::string> out;
+    for (const PuzzleKind* kind : kinds::All())
+        if (std::string one = say(*kind); !one.empty()) out.push_back(std::move(one));
+    return out;
+}
+
+// "a, b, c" with `last` ("and", "or") before the last item, or plain commas when it is empty.
+std::string Listed(const std::vector<std::string>& items, const std::string& last = {}) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += i + 1 == items.size() && !last.empty() ? " " + last + " " : ", ";
+        out += items[i];
+    }
+    return out;
+}
+
+std::string FileOf(const PuzzleKind& kind) { return std::string(kind.contentFile); }
+
 void Usage(std::ostream& out) {
+    const auto patterns = EachKind([](const PuzzleKind& kind) {
+        const std::filesystem::path file(kind.contentFile);
+        return file.stem().string() + "*" + file.extension().string();
+    });
+    std::string checked =
+        Listed(EachKind([](const PuzzleKind& kind) {
+                   return kind.checkedAgainstWords ? std::string(kind.contentName) : std::string();
+               }),
+               "and");
+    if (!checked.empty())
+        checked[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(checked[0])));
     out << "usage: content_check [FILES...] [--generated N]\n"
-           "Checks game content files (game1*.json, game2*.json, game3*.json); with no files, "
-           "checks "
-        << BEXANI_CONTENT_DIR
-        << "/game1.json, game2.json and game3.json.\n"
-           "Word building levels are checked against the word list in the words/ folder next to "
-           "them, or the game's own.\n"
-           "--generated N also makes and checks the first N generated levels of each kind from "
+           "Checks game content files ("
+        << Listed(patterns) << "); with no files, checks " << BEXANI_CONTENT_DIR << "/"
+        << Listed(EachKind(FileOf), "and") << ".\n";
+    if (!checked.empty())
+        out << checked
+            << " levels are checked against the word list in the words/ folder next to them, or "
+               "the game's own.\n";
+    out << "--generated N also makes and checks the first N generated levels of each kind from "
            "the game's content folder and word data, and says how many distinct word sets "
            "they hold.\n";
 }
@@ -70,76 +103,56 @@ struct Repeats {
 // Makes and checks the first `count` generated levels of each kind; the number of problems.
 std::size_t CheckGenerated(int count) {
     const std::filesystem::path dir = BEXANI_CONTENT_DIR;
-    auto game1 = content::LoadGame1(dir / "game1.json");
-    auto game2 = content::LoadGame2(dir / "game2.json");
-    auto game3 = content::LoadGame3(dir / "game3.json");
-    if (!game1.ok() || !game2.ok() || !game3.ok()) {
+    content::GameContent authored;
+    if (!kinds::LoadLevels(dir, nullptr, authored).empty()) {
         std::cout << "generated levels: the authored content has problems; not generating\n";
         return 1;
     }
     auto list = content::LoadWordList(dir / "words");
     for (const auto& problem : list.problems) std::cout << content::Describe(problem) << "\n";
     if (!list.ok()) return list.problems.size() + 1;
-    const content::WordList& words = *list.content;
-    const content::LevelGenerator generator(
-        content::WordDataFrom(words, *game1.content, *game2.content, *game3.content),
-        game2.content->levels.front().cellSize);
+    authored.words = std::move(*list.content);
+    const content::WordList& words = authored.words;
+    const content::LevelGenerator& generator = authored.supply().generator();
 
+    const auto all = kinds::All();
     std::size_t problems = 0;
-    auto report = [&](std::vector<content::Problem> found) {
-        for (const auto& problem : found) std::cout << content::Describe(problem) << "\n";
-        problems += found.size();
-    };
-    auto blocked = [&](const std::u16string& word) { return words.Blocked(word); };
     const std::string file = "generated";
-    Repeats r1, r2, r3;
+    std::vector<Repeats> repeats(all.size());
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i) {
-        auto l1 = generator.Game1(i);
-        auto l2 = generator.Game2(i);
-        auto l3 = generator.Game3(i);
-        if (!l1 || !l2 || !l3) {
+        std::vector<content::Problem> found;
+        std::vector<std::vector<std::u16string>> levelWords(all.size());
+        std::string notMade;
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            const std::string number = std::to_string(all[k]->number);
+            if (!all[k]->checkGenerated(generator, authored, i, file + number, found,
+                                        levelWords[k]))
+                notMade += " " + number;
+        }
+        if (!notMade.empty()) {
             std::cout << file << ": level " << i << ": the generator made no level of kind"
-                      << (!l1 ? " 1" : "") << (!l2 ? " 2" : "") << (!l3 ? " 3" : "") << "\n";
+                      << notMade << "\n";
             ++problems;
             continue;
         }
-        report(content::CheckGame1Level(*l1, file + "1", i));
-        report(content::CheckGame2Level(*l2, file + "2", i));
-        // Word building's own rule too: every common word its tiles build is offered.
-        report(content::CheckGame3Level(*l3, file + "3", i, &words));
-        // Game 2's lines and flying characters are shared: numbers keep the authored places.
-        for (const auto& authored : game2.content->levels)
-            for (std::size_t c = 0; c < l2->numbers.size() && l2->cols > 0; ++c) {
-                const int at = content::CellIndex(authored, l2->numbers[c]);
-                if (at >= 0 && (at / authored.cols != static_cast<int>(c) / l2->cols ||
-                                at % authored.cols != static_cast<int>(c) % l2->cols)) {
-                    std::cout << file << "2: level " << i << ": cell number " << l2->numbers[c]
-                              << " is not where level " << authored.id << " has it\n";
-                    ++problems;
-                }
-            }
-        std::vector<std::u16string> w1, w2;
-        for (const auto& w : l1->words) w1.push_back(w.word);
-        for (const auto& a : l2->answers) w2.push_back(a.word);
-        for (const auto* wordsOfKind : {&w1, &w2, &l3->words})
-            for (const auto& w : *wordsOfKind)
-                if (blocked(w)) {
+        for (const auto& problem : found) std::cout << content::Describe(problem) << "\n";
+        problems += found.size();
+        for (const auto& wordsOfKind : levelWords)
+            for (const auto& w : wordsOfKind)
+                if (words.Blocked(w)) {
                     std::cout << file << ": level " << i << ": blocked word " << content::Quote(w)
                               << "\n";
                     ++problems;
                 }
-        r1.Add(i, Join(w1));
-        r2.Add(i, Join(w2));
-        r3.Add(i, Join(l3->words));
+        for (std::size_t k = 0; k < all.size(); ++k) repeats[k].Add(i, Join(levelWords[k]));
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::cout << "generated " << count << " levels of each kind in " << seconds << " s\n"
-              << "  word swipe: " << r1.Say() << "\n"
-              << "  grid: " << r2.Say() << "\n"
-              << "  word building: " << r3.Say() << " (" << generator.game3Sets()
-              << " tile sets in all)\n";
+    std::cout << "generated " << count << " levels of each kind in " << seconds << " s\n";
+    for (std::size_t k = 0; k < all.size(); ++k)
+        std::cout << "  " << all[k]->contentName << ": " << repeats[k].Say()
+                  << (all[k]->generatedNote ? all[k]->generatedNote(generator) : "") << "\n";
     return problems;
 }
 
@@ -177,14 +190,15 @@ int main(int argc, char** argv) {
         files.emplace_back(arg);
     }
     if (files.empty()) {
-        for (const char* name : {"game1.json", "game2.json", "game3.json"})
-            files.push_back(std::filesystem::path(BEXANI_CONTENT_DIR) / name);
+        for (const PuzzleKind* kind : kinds::All())
+            files.push_back(std::filesystem::path(BEXANI_CONTENT_DIR) / kind->contentFile);
     }
 
     for (const auto& file : files) {
-        if (GameOf(file) == Game::kUnknown) {
+        if (!KindOf(file)) {
             std::cerr << "content_check: cannot tell which game " << file.string()
-                      << " is for (expected a name like game1.json, game2.json or game3.json)\n";
+                      << " is for (expected a name like " << Listed(EachKind(FileOf), "or")
+                      << ")\n";
             return 2;
         }
     }
@@ -211,15 +225,14 @@ int main(int argc, char** argv) {
         return found->second.ok() ? &*found->second.content : nullptr;
     };
     for (const auto& file : files) {
-        auto report = [&](const auto& loaded) {
-            for (const auto& problem : loaded.problems)
-                std::cout << content::Describe(problem) << "\n";
-            problemCount += loaded.problems.size();
-            if (loaded.ok()) levelCount += loaded.content->levels.size();
-        };
-        if (GameOf(file) == Game::kGame1) report(content::LoadGame1(file));
-        if (GameOf(file) == Game::kGame2) report(content::LoadGame2(file));
-        if (GameOf(file) == Game::kGame3) report(content::LoadGame3(file, wordsOf(file)));
+        const PuzzleKind& kind = *KindOf(file);
+        // Only the kinds checked against the word list read one (and report its problems).
+        const content::WordList* words = kind.checkedAgainstWords ? wordsOf(file) : nullptr;
+        content::GameContent loaded;
+        const auto problems = kind.loadContent(file, words, loaded);
+        for (const auto& problem : problems) std::cout << content::Describe(problem) << "\n";
+        problemCount += problems.size();
+        if (problems.empty()) levelCount += kind.levelCount(loaded);
     }
     if (generated > 0) problemCount += CheckGenerated(generated);
     if (problemCount > 0) {

@@ -21,9 +21,6 @@
 
 #include "ads/ad_manager.h"
 #include "ads/simulated_client.h"
-#include "content/game1_content.h"
-#include "content/game2_content.h"
-#include "content/game3_content.h"
 #include "content_dir.h"
 #include "engine/log.h"
 #include "engine/shared_state.h"
@@ -351,17 +348,12 @@ int main(int argc, char** argv) {
     }
 
     const fs::path contentDir = BEXANI_CONTENT_DIR;
-    auto g1 = content::LoadGame1(contentDir / "game1.json");
-    auto g2 = content::LoadGame2(contentDir / "game2.json");
-    auto g3 = content::LoadGame3(contentDir / "game3.json");
-    if (!g1.ok() || !g2.ok() || !g3.ok()) {
-        std::fprintf(stderr, "monkey: the content does not load\n");
+    scenes::GameContent content;
+    if (const auto problems = kinds::LoadLevels(contentDir, nullptr, content); !problems.empty()) {
+        std::fprintf(stderr, "monkey: the content does not load: %s\n",
+                     content::Describe(problems[0]).c_str());
         return 1;
     }
-    scenes::GameContent content;
-    content.game1 = *g1.content;
-    content.game2 = *g2.content;
-    content.game3 = *g3.content;
 
     // The game's log lines are expected noise here; only the monkey's own lines matter.
     long logLines = 0;

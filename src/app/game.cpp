@@ -7,14 +7,13 @@
 
 #include "ads/ad_manager.h"
 #include "ads/simulated_client.h"
-#include "content/game1_content.h"
-#include "content/game2_content.h"
-#include "content/game3_content.h"
+#include "content/game_content.h"
 #include "content_dir.h"
 #include "engine/log.h"
 #include "engine/sdl/backend.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "kinds/kinds.h"
 #include "kit/canvas.h"
 #include "kit/sprite_art.h"
 #include "scenes/autoplay.h"
@@ -94,26 +93,19 @@ bool Game::Open(const Options& options, int* exitCode, const StoreWrapper& wrapS
     }
 
     // Content first: a broken file names its problem and stops the game before anything opens.
-    content_ = std::make_unique<scenes::GameContent>();
+    content_ = std::make_unique<content::GameContent>();
     bool contentOk = true;
-    auto take = [&](auto loaded, auto& into) {
-        for (const auto& problem : loaded.problems)
+    auto report = [&](const std::vector<content::Problem>& problems) {
+        for (const auto& problem : problems)
             std::fprintf(stderr, "%s\n", content::Describe(problem).c_str());
-        if (loaded.ok())
-            into = std::move(*loaded.content);
-        else
-            contentOk = false;
+        if (!problems.empty()) contentOk = false;
     };
-    take(content::LoadGame1(options.contentDir / "game1.json"), content_->game1);
-    take(content::LoadGame2(options.contentDir / "game2.json"), content_->game2);
     // Without a clean word list the common-word rule cannot be checked; the list's own problems
     // already stop the game.
     auto words = content::LoadWordList(options.contentDir / "words");
     const bool wordsOk = words.ok();
-    take(std::move(words), content_->words);
-    take(
-        content::LoadGame3(options.contentDir / "game3.json", wordsOk ? &content_->words : nullptr),
-        content_->game3);
+    report(content::TakeLoaded(std::move(words), content_->words, options.contentDir / "words"));
+    report(kinds::LoadLevels(options.contentDir, wordsOk ? &content_->words : nullptr, *content_));
     if (!contentOk) {
         std::fprintf(stderr, "bexani: the level content has problems; not starting\n");
         return fail(1);

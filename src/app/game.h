@@ -18,8 +18,10 @@ namespace sdl {
 class Backend;
 }
 }  // namespace engine
-namespace scenes {
+namespace content {
 struct GameContent;
+}
+namespace scenes {
 class AutoPlayer;
 }  // namespace scenes
 namespace ads {
@@ -65,7 +67,7 @@ class Game {
     bool Open(const Options& options, int* exitCode, const StoreWrapper& wrapStore);
 
     Options options_;
-    std::unique_ptr<scenes::GameContent> content_;
+    std::unique_ptr<content::GameContent> content_;
     std::unique_ptr<engine::sdl::Backend> backend_;
     std::unique_ptr<engine::FolderLock> folderLock_;  // before the store: released after it
     std::unique_ptr<engine::World> world_;

@@ -77,6 +77,18 @@ Loaded<T> LoadWith(const std::filesystem::path& file, Parse parse) {
     return parse(*bytes, file.string());
 }
 
+// A loader's result taken apart: the content moved into `into` when clean, and every problem. A
+// result with no content yet no problem (which no loader gives) still says `file` did not load.
+template <class T>
+std::vector<Problem> TakeLoaded(Loaded<T> loaded, T& into, const std::filesystem::path& file) {
+    if (loaded.ok()) {
+        into = std::move(*loaded.content);
+        return {};
+    }
+    if (loaded.problems.empty()) loaded.problems.push_back({file.string(), -1, "not loaded", {}});
+    return std::move(loaded.problems);
+}
+
 // Number of code points in UTF-16 text.
 std::size_t CodePointCount(std::u16string_view text);
 

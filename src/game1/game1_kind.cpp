@@ -1,6 +1,6 @@
 #include "game1/game1_kind.h"
 
-#include "content/level_supply.h"
+#include "content/game_content.h"
 #include "engine/log.h"
 #include "game1/game1_panel.h"
 #include "game1/game1_solver.h"
@@ -66,6 +66,32 @@ const kit::PuzzleKind& Kind() {
         true,
         1,
         false,
+        nullptr,
+        "game1.json",
+        "word swipe",
+        false,
+        [](const std::filesystem::path& file, const content::WordList*,
+           content::GameContent& into) {
+            return content::TakeLoaded(content::LoadGame1(file), into.game1, file);
+        },
+        [](const content::GameContent& content) { return content.game1.levels.size(); },
+        [](const content::LevelGenerator& generator, const content::GameContent&, int index,
+           const std::string& file, std::vector<content::Problem>& problems,
+           std::vector<std::u16string>& words) {
+            const auto level = generator.Game1(index);
+            if (!level) return false;
+            for (auto& problem : content::CheckGame1Level(*level, file, index))
+                problems.push_back(std::move(problem));
+            for (const auto& word : level->words) words.push_back(word.word);
+            return true;
+        },
+        nullptr,
+        [](engine::Object& panel) {
+            if (auto* m = Manager(panel)) m->SetUpLevel();
+        },
+        [](engine::Object& panel, int index) {
+            if (auto* m = Manager(panel)) m->RetireLevel(index);
+        },
     };
     return kind;
 }

@@ -1,6 +1,6 @@
 #include "game2/game2_kind.h"
 
-#include "content/level_supply.h"
+#include "content/game_content.h"
 #include "engine/log.h"
 #include "game2/game2_panel.h"
 #include "game2/game2_solver.h"
@@ -81,6 +81,46 @@ const kit::PuzzleKind& Kind() {
         // The game has always asked this kind first for the hint.
         0,
         false,
+        nullptr,
+        "game2.json",
+        "grid",
+        false,
+        [](const std::filesystem::path& file, const content::WordList*,
+           content::GameContent& into) {
+            return content::TakeLoaded(content::LoadGame2(file), into.game2, file);
+        },
+        [](const content::GameContent& content) { return content.game2.levels.size(); },
+        [](const content::LevelGenerator& generator, const content::GameContent& authored,
+           int index, const std::string& file, std::vector<content::Problem>& problems,
+           std::vector<std::u16string>& words) {
+            const auto level = generator.Game2(index);
+            if (!level) return false;
+            for (auto& problem : content::CheckGame2Level(*level, file, index))
+                problems.push_back(std::move(problem));
+            // The lines and flying characters are shared between levels: a number keeps the
+            // place the authored levels give it.
+            const int cols = level->cols;
+            for (const auto& other : authored.game2.levels)
+                for (std::size_t c = 0; c < level->numbers.size() && cols > 0; ++c) {
+                    const int at = content::CellIndex(other, level->numbers[c]);
+                    if (at >= 0 && (at / other.cols != static_cast<int>(c) / cols ||
+                                    at % other.cols != static_cast<int>(c) % cols))
+                        problems.push_back({file,
+                                            index,
+                                            "cell number " + std::to_string(level->numbers[c]) +
+                                                " is not where level " + other.id + " has it",
+                                            {}});
+                }
+            for (const auto& answer : level->answers) words.push_back(answer.word);
+            return true;
+        },
+        nullptr,
+        [](engine::Object& panel) {
+            if (auto* m = Manager(panel)) m->SetUpLevel();
+        },
+        [](engine::Object& panel, int index) {
+            if (auto* m = Manager(panel)) m->RetireLevel(index);
+        },
     };
     return kind;
 }

@@ -1,6 +1,6 @@
 #include "game3/game3_kind.h"
 
-#include "content/level_supply.h"
+#include "content/game_content.h"
 #include "engine/log.h"
 #include "game3/game3_panel.h"
 #include "game3/game3_solver.h"
@@ -73,6 +73,36 @@ const kit::PuzzleKind& Kind() {
                 levels->SettingPanel = &settings;
             else
                 engine::Log("settings: the game 3 panel has no level controller to open it");
+        },
+        "game3.json",
+        "word building",
+        // Every common word its tiles build must be offered.
+        true,
+        [](const std::filesystem::path& file, const content::WordList* words,
+           content::GameContent& into) {
+            return content::TakeLoaded(content::LoadGame3(file, words), into.game3, file);
+        },
+        [](const content::GameContent& content) { return content.game3.levels.size(); },
+        [](const content::LevelGenerator& generator, const content::GameContent& authored,
+           int index, const std::string& file, std::vector<content::Problem>& problems,
+           std::vector<std::u16string>& words) {
+            const auto level = generator.Game3(index);
+            if (!level) return false;
+            const content::WordList* list =
+                authored.words.words.empty() ? nullptr : &authored.words;
+            for (auto& problem : content::CheckGame3Level(*level, file, index, list))
+                problems.push_back(std::move(problem));
+            words.insert(words.end(), level->words.begin(), level->words.end());
+            return true;
+        },
+        [](const content::LevelGenerator& generator) {
+            return " (" + std::to_string(generator.game3Sets()) + " tile sets in all)";
+        },
+        [](engine::Object& panel) {
+            if (auto* c = Levels(panel)) c->SetUpLevel();
+        },
+        [](engine::Object& panel, int index) {
+            if (auto* c = Levels(panel)) c->RetireLevel(index);
         },
     };
     return kind;

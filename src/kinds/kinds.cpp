@@ -17,4 +17,17 @@ const kit::PuzzleKind* ByNumber(int number) {
     return nullptr;
 }
 
+std::vector<content::Problem> LoadLevels(const std::filesystem::path& dir,
+                                         const content::WordList* words,
+                                         content::GameContent& into) {
+    std::vector<content::Problem> problems;
+    for (const kit::PuzzleKind* kind : All()) {
+        auto found = kind->loadContent(dir / kind->contentFile,
+                                       kind->checkedAgainstWords ? words : nullptr, into);
+        problems.insert(problems.end(), std::make_move_iterator(found.begin()),
+                        std::make_move_iterator(found.end()));
+    }
+    return problems;
+}
+
 }  // namespace kinds

@@ -2,6 +2,8 @@
 // What the rest of the game needs to know about one puzzle kind. Each kind's folder describes
 // itself with one of these; the kinds table (src/kinds) lists the three, and the scene builders
 // and the built-in player go through it instead of naming the kinds one by one.
+#include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +16,11 @@ class Object;
 class World;
 }  // namespace engine
 namespace content {
+struct GameContent;
+class LevelGenerator;
 class LevelSupply;
+struct Problem;
+struct WordList;
 }  // namespace content
 
 namespace kit {
@@ -80,6 +86,40 @@ struct PuzzleKind {
     // A kind without corner buttons opens the settings panel from a button of its own: it is
     // handed that panel here once both are built. nullptr for the others.
     void (*useSettingsPanel)(engine::Object& panel, engine::Object& settings) = nullptr;
+
+    // --- Its content, for the game's loading and content_check ---
+    // `contentFile` is its file in a content folder; the checker applies its rules to any .json
+    // file whose name starts with that file's stem ("game1" for "game1.json").
+    std::string_view contentFile;
+    // What the checker calls it ("word swipe").
+    std::string_view contentName;
+    // True when its levels are checked against the word list, so the loader wants one.
+    bool checkedAgainstWords = false;
+    // Reads `file` and, when it is clean, puts its levels in this kind's part of `into`. Returns
+    // every problem found: none means loaded. `words`: the word list to check the levels against,
+    // nullptr to check without it.
+    std::vector<content::Problem> (*loadContent)(const std::filesystem::path& file,
+                                                 const content::WordList* words,
+                                                 content::GameContent& into) = nullptr;
+    // The number of its levels in `content`.
+    std::size_t (*levelCount)(const content::GameContent& content) = nullptr;
+    // Makes its generated level `index` and checks it by the authored levels' rules and by what
+    // binds generated levels to the authored ones in `authored` (its problems name `file`); adds
+    // them to `problems` and the level's words to `words`. False when the generator made none.
+    bool (*checkGenerated)(const content::LevelGenerator& generator,
+                           const content::GameContent& authored, int index, const std::string& file,
+                           std::vector<content::Problem>& problems,
+                           std::vector<std::u16string>& words) = nullptr;
+    // More the checker says of its generated levels after their distinct word sets (leading
+    // space included); may be null.
+    std::string (*generatedNote)(const content::LevelGenerator& generator) = nullptr;
+
+    // --- Its levels on its panel ---
+    // The panel's level manager sets up the current level (the success panel's continue does
+    // this after showing the panel) and hides finished level `index` and what goes with it. A
+    // panel without a level manager is left as it is.
+    void (*setUpLevel)(engine::Object& panel) = nullptr;
+    void (*retireLevel)(engine::Object& panel, int index) = nullptr;
 };
 
 // The first word still to find. Unused answer slots hold "": a hint on one of those would show

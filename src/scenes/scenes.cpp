@@ -2,7 +2,6 @@
 
 #include "ads/ad_manager.h"
 #include "behaviours/decor.h"
-#include "content/word_data.h"
 #include "economy/economy_scene.h"
 #include "engine/world.h"
 #include "kinds/kinds.h"
@@ -134,13 +133,6 @@ void BuildStages(World& world) {
             if (s) s->Quit();
         },
         56);
-}
-
-const content::LevelSupply& GameContent::supply() const {
-    if (!supply_)
-        supply_ = std::make_shared<const content::LevelSupply>(
-            game1, game2, game3, content::WordDataFrom(words, game1, game2, game3));
-    return *supply_;
 }
 
 void BuildAll(World& world, const GameContent& content) {

@@ -1,6 +1,7 @@
 // Hints: the price, the word of the game on screen, the 4-second display, the offer of coins, the
 // hint button's advert rule, the packs panel and the store links.
 #include "economy_fixture.h"
+#include "kinds/kinds.h"
 #include "shell/links.h"
 #include "text/utf.h"
 
@@ -274,9 +275,9 @@ class HintCardTest : public HintTest, public ::testing::WithParamInterface<int> 
 TEST_P(HintCardTest, EveryLevelSetUpHidesItsOwnKindsHintCard) {
     const int kind = GetParam();
     PlayWithAdvert(kind);
-    engine::Object* card = kind == 1   ? Levels1().DisplayerAidePanel.get()
-                           : kind == 2 ? Levels2().DisplayerAidePanel.get()
-                                       : Levels3().AideDesplayer.get();
+    const kit::PuzzleKind& puzzle = *kinds::ByNumber(kind);
+    engine::Object& panel = *games[kind - 1];
+    engine::Object* card = puzzle.hintCard(panel);
     ASSERT_NE(card, nullptr);
     Tap(HintButton(kind));
     ASSERT_TRUE(card->activeSelf());
@@ -287,9 +288,7 @@ TEST_P(HintCardTest, EveryLevelSetUpHidesItsOwnKindsHintCard) {
     world.StepSeconds(AideDisplayer::kHideSeconds + 0.5f);
     games[other]->SetActive(false);
     games[kind - 1]->SetActive(true);
-    if (kind == 1) Levels1().SetUpLevel();
-    if (kind == 2) Levels2().SetUpLevel();
-    if (kind == 3) Levels3().SetUpLevel();
+    puzzle.setUpLevel(panel);
     world.StepFrames(2);
     EXPECT_FALSE(card->activeInHierarchy());
 }

@@ -7,25 +7,19 @@
 
 #include "ads/ad_manager.h"
 #include "ads/simulated_client.h"
-#include "content/game1_content.h"
-#include "content/game2_content.h"
-#include "content/game3_content.h"
 #include "content_dir.h"
 #include "engine/world.h"
+#include "kinds/kinds.h"
 #include "scenes/scenes.h"
 
 namespace scenes {
 
 inline ::testing::AssertionResult LoadShippedContent(GameContent& out) {
     const std::filesystem::path dir = BEXANI_CONTENT_DIR;
-    auto g1 = content::LoadGame1(dir / "game1.json");
-    auto g2 = content::LoadGame2(dir / "game2.json");
-    auto g3 = content::LoadGame3(dir / "game3.json");
-    if (!g1.ok() || !g2.ok() || !g3.ok())
-        return ::testing::AssertionFailure() << "the shipped levels in " << dir << " do not load";
-    out.game1 = *g1.content;
-    out.game2 = *g2.content;
-    out.game3 = *g3.content;
+    const auto problems = kinds::LoadLevels(dir, nullptr, out);
+    if (!problems.empty())
+        return ::testing::AssertionFailure() << "the shipped levels in " << dir
+                                             << " do not load: " << content::Describe(problems[0]);
     return ::testing::AssertionSuccess();
 }
 
