@@ -1,5 +1,6 @@
 // The game as the executable runs it (app::Game): how much of a core a still screen costs in a
 // window, and how resident memory goes over a session of the built-in player at 1080 x 1920.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/game.h"
 #include "content_dir.h"
@@ -52,6 +54,28 @@ app::Options BaseOptions(const fs::path& data) {
     return options;
 }
 
+// Runs the desktop loop for `seconds` of wall time; an event pushed at the end wakes a still
+// screen that sleeps until input. Returns the frames stepped and, in `drawn`, those drawn.
+long RunWindow(app::Game& game, double seconds, long* drawn = nullptr) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto span = std::chrono::duration<double>(seconds);
+    std::thread waker([span] {
+        std::this_thread::sleep_for(span);
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    });
+    long frames = 0;
+    while (std::chrono::steady_clock::now() - start < span) {
+        if (!game.StepFrame()) break;
+        if (drawn) *drawn += game.drewLastFrame();
+        ++frames;
+        game.WaitForNextFrame();
+    }
+    waker.join();
+    return frames;
+}
+
 // A window (SDL's dummy video driver: the software renderer into the window's surface) left
 // alone on a screen for two seconds of wall time, paced as the desktop loop paces it. The counter
 // "core" is the share of one core it used. range(0): 0 the menu, 1 the level map, 2 a level.
@@ -79,23 +103,19 @@ void BM_GoalIdleWindow(benchmark::State& state) {
         shell::Controller::Instance.get()->Play();
     }
     // Settle: deal-ins and panels come to rest.
-    for (int i = 0; i < 300 && game->StepFrame(); ++i) game->WaitForNextFrame();
+    RunWindow(*game, 5);
     double core = 0;
     long drawn = 0, frames = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpu = CpuSeconds();
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
-            if (!game->StepFrame()) break;
-            drawn += game->drewLastFrame();
-            ++frames;
-            game->WaitForNextFrame();
-        }
+        frames = RunWindow(*game, 2, &drawn);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         core = (CpuSeconds() - cpu) / wall;
     }
     state.counters["core"] = core;
+    state.counters["frames"] = static_cast<double>(frames);
     state.counters["drawn"] = frames ? static_cast<double>(drawn) / frames : 0;
     const char* const names[] = {"menu", "level map", "a level, still"};
     state.SetLabel(names[which]);

@@ -65,6 +65,15 @@ void AdManager::Update() {
     }
 }
 
+double AdManager::SecondsUntilDue() const {
+    // The retry runs on the step after its clock has run out.
+    const float scale = world().timeScale;
+    double soonest = ads_ <= 0 ? 0 : scale > 0 ? ads_ / scale : engine::kNeverDue;
+    for (const BackOff* b : {&interstitialBackOff_, &rewardedBackOff_})
+        if (b->due >= 0) soonest = std::min<double>(soonest, b->due);
+    return soonest;
+}
+
 void AdManager::PayRegisteredPanel() {
     if (auto* panel = pointsManager.get()) {
         engine::Log("adverts: an advert asked for coins has paid");

@@ -52,6 +52,8 @@ class AdManager final : public engine::Cloneable<AdManager, engine::Behaviour> {
     void Created() override;
     void FirstRun() override;
     void Update() override;
+    // Its retry and back-off clocks.
+    double SecondsUntilDue() const override;
 
     void RequestBannerAd();
     void DestroyBannerAd();

@@ -326,6 +326,17 @@ std::u16string SimulatedAdClient::CountdownText() const {
     return {};
 }
 
+double SimulatedAdClient::SecondsUntilDue() const {
+    double soonest = engine::kNeverDue;
+    for (const Pending& p : events_) soonest = std::min(soonest, p.due - world().realTime());
+    if (showingRewarded_) {
+        // The countdown shows whole seconds left; the reward comes when none are.
+        const double left = settings.rewardSeconds - watched_;
+        if (left > 0) soonest = std::min(soonest, left - std::ceil(left - 1));
+    }
+    return std::max(0.0, soonest);
+}
+
 void SimulatedAdClient::Update() {
     if (showingRewarded_) {
         watched_ += world().realDeltaTime();

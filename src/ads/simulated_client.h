@@ -41,6 +41,8 @@ class SimulatedAdClient final : public engine::Cloneable<SimulatedAdClient, engi
 
     void Created() override;
     void Update() override;
+    // Its queued events, and the countdown of a rewarded advert being watched.
+    double SecondsUntilDue() const override;
 
     // What a player sees, for tests and the built-in player.
     bool bannerShown() const;

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "ads/ad_manager.h"
 #include "ads/simulated_client.h"
@@ -23,12 +25,53 @@ namespace app {
 namespace {
 
 constexpr float kHeadlessStep = 1.f / 60.f;
-constexpr float kLongestStep = 0.1f;  // after a stall the game slows down instead of jumping
 
-double Seconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) /
-           static_cast<double>(SDL_GetPerformanceFrequency());
-}
+class SdlClock final : public FrameClock {
+  public:
+    double Now() override {
+        return static_cast<double>(SDL_GetPerformanceCounter()) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    void WaitForInput(double seconds) override {
+        if (!DriverWaits()) {
+            SleepUntilAnEvent(seconds);
+            return;
+        }
+        if (seconds == engine::kNeverDue) {
+            SDL_WaitEvent(nullptr);
+            return;
+        }
+        // Rounded up: a wake before the due time would step a frame for nothing.
+        const double ms = std::ceil(seconds * 1000);
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp(ms, 1.0, 1e9)));
+    }
+    void Sleep(double seconds) override {
+        if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000));
+    }
+
+  private:
+    // Where the video driver cannot block for events (the dummy and offscreen ones, which have
+    // no input devices), SDL's wait looks for events every millisecond: several per cent of a
+    // core. Only a quit or an event another thread pushes can come there, so look less often.
+    bool DriverWaits() {
+        if (driverWaits_ < 0) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            const std::string name = driver ? driver : "";
+            driverWaits_ = name != "dummy" && name != "offscreen";
+        }
+        return driverWaits_ > 0;
+    }
+    void SleepUntilAnEvent(double seconds) {
+        constexpr double kSlice = 0.05;
+        const double end = Now() + seconds;
+        for (double left = seconds; left > 0; left = end - Now()) {
+            SDL_Delay(static_cast<Uint32>(std::ceil(std::min(left, kSlice) * 1000)));
+            SDL_PumpEvents();
+            if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        }
+    }
+    int driverWaits_ = -1;  // -1 until asked
+};
 
 std::filesystem::path DefaultDataDir() {
     char* pref = SDL_GetPrefPath("bexani", "bexani");
@@ -81,6 +124,8 @@ Game::~Game() {
 
 bool Game::Open(const Options& options, int* exitCode, const StoreWrapper& wrapStore) {
     options_ = options;
+    clock_ = std::make_unique<SdlClock>();
+    pacer_ = std::make_unique<FramePacer>(*clock_);
     auto fail = [&](int code) {
         if (exitCode) *exitCode = code;
         return false;
@@ -163,14 +208,8 @@ bool Game::Open(const Options& options, int* exitCode, const StoreWrapper& wrapS
 
 bool Game::StepFrame() {
     if (stopped_) return false;
-    const double start = Seconds();
-    float dt = kHeadlessStep;
-    if (!options_.headless) {
-        dt = clockStarted_ ? static_cast<float>(start - lastFrameStart_) : kHeadlessStep;
-        dt = std::clamp(dt, 0.f, kLongestStep);
-    }
-    lastFrameStart_ = start;
-    clockStarted_ = true;
+    FramePacer::Span span{0, kHeadlessStep};
+    if (!options_.headless) span = pacer_->StartFrame();
 
     events_.clear();
     backend_->PollEvents(events_, world_->mutableInput());
@@ -184,8 +223,7 @@ bool Game::StepFrame() {
         auto scripted = autoplayer_->NextFrame(*world_);
         events_.insert(events_.end(), scripted.begin(), scripted.end());
     }
-    world_->Step(dt, events_);
-    drewLastFrame_ = world_->drewThisFrame();
+    drewLastFrame_ = StepPaced(*world_, span, events_);
     if (drewLastFrame_) backend_->EndFrame();
     ++frame_;
 
@@ -204,18 +242,13 @@ bool Game::StepFrame() {
 
 void Game::WaitForNextFrame() {
     if (options_.headless || stopped_) return;
-    const double interval = backend_->refreshInterval();
-    const double left = lastFrameStart_ + interval - Seconds();
-    if (left <= 0) return;
-    if (drewLastFrame_) {
-        // A present that kept to vsync already waited for the display. Some renderers say they
-        // do and return at once, so pace only when most of the interval is still ahead.
-        if (backend_->vsync() && left < interval / 2) return;
-        SDL_Delay(static_cast<Uint32>(left * 1000));
-        return;
-    }
-    // Still: nothing drew, so sleep until the next frame is due; input wakes it at once.
-    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(left * 1000)));
+    FramePacer::LastFrame last;
+    last.drew = drewLastFrame_;
+    last.vsync = backend_->vsync();
+    last.interval = backend_->refreshInterval();
+    // The built-in player acts on frames, not on input the window sees.
+    last.untilNeeded = autoplayer_ ? 0 : world_->SecondsUntilNextFrame();
+    pacer_->WaitForNextFrame(last);
 }
 
 int Game::Finish() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_pacer.h"
 #include "app/options.h"
 #include "engine/input.h"
 #include "engine/store.h"
@@ -51,8 +52,8 @@ class Game {
     // Writes the screenshot if one was asked for and returns the exit status.
     int Finish();
     // For the desktop loop: waits until the next frame is due, waking early for input. Paced by
-    // vsync when the last frame was presented through it, otherwise by the display's refresh.
-    // Returns at once when headless.
+    // vsync when the last frame was presented through it, otherwise by the display's refresh;
+    // on a still screen, asleep until the world's next due time. Returns at once when headless.
     void WaitForNextFrame();
 
     engine::World& world() { return *world_; }
@@ -78,8 +79,8 @@ class Game {
     int status_ = 0;
     bool stopped_ = false;
     bool drewLastFrame_ = false;
-    double lastFrameStart_ = 0;  // seconds on the performance counter
-    bool clockStarted_ = false;
+    std::unique_ptr<FrameClock> clock_;
+    std::unique_ptr<FramePacer> pacer_;
 };
 
 }  // namespace app

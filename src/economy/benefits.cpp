@@ -1,5 +1,7 @@
 #include "economy/benefits.h"
 
+#include <algorithm>
+
 #include "engine/world.h"
 #include "shell/controller.h"
 
@@ -13,6 +15,8 @@ void BenificesScipte::Update() {
         owed_ -= engine::World::kFixedStep;
         PhysicsStep();
     }
+    // A long frame after the screen sat still owes no motion.
+    owed_ = std::min(owed_, static_cast<double>(engine::World::kFixedStep));
 }
 
 void BenificesScipte::PhysicsStep() {

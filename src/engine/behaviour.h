@@ -9,6 +9,7 @@
 //   Destroyed()  when the object is destroyed, at the end of the frame
 // plus pointer events (when HandlesPointer() is true), trigger events and animation events.
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@
 #include "engine/sequence.h"
 
 namespace engine {
+
+// A wait with no end: nothing is due until input comes.
+inline constexpr double kNeverDue = std::numeric_limits<double>::infinity();
 
 class Behaviour : public Component {
   public:
@@ -42,6 +46,11 @@ class Behaviour : public Component {
 
     // Animation events call operations by name, on every behaviour of the animated object.
     virtual void AnimationEvent(std::string_view /*name*/) {}
+
+    // A still screen sleeps until input or the next thing due, so an Update that counts time
+    // says, in real seconds, when it next acts on its own. The default suits an Update that
+    // only follows what other code changed: the world steps a few frames after every change.
+    virtual double SecondsUntilDue() const { return kNeverDue; }
 
     void SetEnabled(bool enabled) override;
     bool isActiveAndEnabled() const;

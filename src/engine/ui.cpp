@@ -156,6 +156,24 @@ std::optional<T> Sample(const std::vector<AnimationKey>& keys, float t,
 }
 }  // namespace
 
+double Animator::SecondsUntilChange(long frame) const {
+    const int chosen = ChooseState();
+    if (chosen < 0) return kNeverDue;
+    // Not advanced last frame, or its state switched: the clip starts over on the next one.
+    if (chosen != current_ || lastFrame_ != frame) return 0;
+    const AnimationClip& clip = states[current_].clip;
+    const bool ended = !clip.loop && time_ >= clip.length;
+    if (!clip.keys.empty() && !ended) return 0;
+    double soonest = kNeverDue;
+    for (const auto& e : clip.events) {
+        if (e.time > time_)
+            soonest = std::min<double>(soonest, e.time - time_);
+        else if (clip.loop && clip.length > 0 && e.time <= clip.length)
+            soonest = std::min<double>(soonest, clip.length - time_ + e.time);
+    }
+    return soonest;
+}
+
 void Animator::Advance(float seconds, long frame) {
     int chosen = ChooseState();
     bool restarted = lastFrame_ != frame - 1 || chosen != current_;

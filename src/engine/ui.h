@@ -187,6 +187,9 @@ class Animator final : public Cloneable<Animator> {
     void Restart() { lastFrame_ = -10; }
     const std::string& currentState() const;
     float stateTime() const { return time_; }
+    // Game seconds until it next changes its object or fires an event, its parameters staying
+    // as they are; `frame` is the world's last frame. 0 while a keyed clip plays.
+    double SecondsUntilChange(long frame) const;
 
   private:
     int ChooseState() const;

@@ -615,6 +615,62 @@ void World::Step(float realSeconds, const std::vector<InputEvent>& events) {
     RunDueSequences(true);
     FlushDestroys();
     ApplySceneLoad();
+    // Without a canvas no change can be seen, so no frame counts as quiet.
+    const bool quiet = canvas && !drewThisFrame_ && events.empty() && input_.backPresses == 0;
+    quietFrames_ = quiet ? quietFrames_ + 1 : 0;
+}
+
+namespace {
+double GameToReal(double gameSeconds, float timeScale) {
+    if (gameSeconds <= 0) return 0;
+    return timeScale > 0 ? gameSeconds / timeScale : kNeverDue;
+}
+
+// The soonest that anything shown under `o` acts on its own, in real seconds.
+void SoonestDue(const Object& o, long frame, float timeScale, double& soonest) {
+    if (!o.activeSelf() || o.destroyed() || soonest <= 0) return;
+    for (const auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (const auto* b = dynamic_cast<const Behaviour*>(c.get())) {
+            soonest = std::min(soonest, std::max(0.0, b->SecondsUntilDue()));
+        } else if (const auto* a = dynamic_cast<const Animator*>(c.get())) {
+            soonest = std::min(soonest, GameToReal(a->SecondsUntilChange(frame), timeScale));
+        } else if (const auto* body = dynamic_cast<const Rigidbody2D*>(c.get())) {
+            // Gravity pulls a body that is not kinematic even from rest.
+            if (!body->isKinematic || body->velocity.x != 0 || body->velocity.y != 0) soonest = 0;
+        }
+    }
+    for (const auto& child : o.children()) SoonestDue(*child, frame, timeScale, soonest);
+}
+}  // namespace
+
+double World::SecondsUntilNextFrame() const {
+    if (quietFrames_ < kSettleFrames || forceRedraw_ || pointerDown_ || !touches_.empty() ||
+        input_.horizontalAxis != 0)
+        return 0;
+    if (pendingFirstRuns_ > 0 || !pendingScene_.empty() || pendingAsync_ || !destroyQueue_.empty())
+        return 0;
+    // A write on its way to the disk: whatever waits for it (a continue button) looks each frame.
+    if (!store_->Durable()) return 0;
+    double soonest = kNeverDue;
+    for (const auto& seq : sequences_) {
+        if (seq->cancelled) continue;
+        switch (seq->kind) {
+            case WaitKind::GameSeconds:
+                soonest = std::min(soonest, GameToReal(seq->due - gameTime_, timeScale));
+                break;
+            case WaitKind::RealSeconds:
+                soonest = std::min(soonest, std::max(0.0, seq->due - realTime_));
+                break;
+            default:
+                return 0;
+        }
+    }
+    for (const auto& call : timedCalls_)
+        if (!call.cancelled)
+            soonest = std::min(soonest, GameToReal(call.due - gameTime_, timeScale));
+    for (const auto& root : roots_) SoonestDue(*root, frame_, timeScale, soonest);
+    return soonest;
 }
 
 void World::StepFrames(int count) {
@@ -825,7 +881,8 @@ bool Overlap(const Rect& a, const Rect& b) {
 }  // namespace
 
 void World::PhysicsSteps() {
-    physicsTime_ += deltaTime_;
+    // At most what one frame steps: a longer span is time the world sat still, not motion owed.
+    physicsTime_ = std::min(physicsTime_ + deltaTime_, 10.0 * kFixedStep);
     int steps = 0;
     while (physicsTime_ >= kFixedStep - 1e-7 && steps < 10) {
         physicsTime_ -= kFixedStep;

@@ -136,6 +136,13 @@ class World {
     Canvas* canvas = nullptr;
     bool drewThisFrame() const { return drewThisFrame_; }
     void ForceRedraw() { forceRedraw_ = true; }
+    // Real seconds from the last frame until the world next needs one if no input comes: 0
+    // while anything moves, is due at once or changed in the last few frames; kNeverDue when
+    // only input can change what is shown. The desktop loop sleeps that long.
+    double SecondsUntilNextFrame() const;
+    // Quiet frames (nothing drawn, no input) after a change before the world counts as still:
+    // an Update that follows another's change acts a frame or two after it.
+    static constexpr int kSettleFrames = 3;
     // The backdrop under everything, a vertical gradient; the game sets its own.
     Color backgroundTop = Color::Bytes(0, 0, 0);
     Color backgroundBottom = Color::Bytes(0, 0, 0);
@@ -281,6 +288,7 @@ class World {
     bool pointerDown_ = false;
     bool drewThisFrame_ = false;
     bool forceRedraw_ = false;
+    int quietFrames_ = 0;  // frames in a row with nothing drawn and no input
 
     std::unique_ptr<KeyValueStore> store_;
     RecordingAudio recordingAudio_;

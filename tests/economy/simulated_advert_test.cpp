@@ -3,7 +3,11 @@
 // end, the reward and close events in either order, and failures to show.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "ads/simulated_client.h"
 #include "economy_fixture.h"
@@ -66,6 +70,69 @@ TEST_F(SimulatedAdvertTest, WithNoFillEveryLoadFailsAndIsAskedForAgainLessAndLes
     OpenRewardPanelAndWatch();
     EXPECT_FALSE(sim->overlayShown());
     EXPECT_FALSE(AdManager::PlayerNeedHelp);
+}
+
+// Drawn nowhere: the world needs a canvas to see that a frame changed nothing.
+class BlindCanvas final : public engine::Canvas {
+  public:
+    engine::Vec2 size() const override { return {1080, 1920}; }
+    void Clear(engine::Color, engine::Color) override {}
+    void DrawSprite(std::string_view, engine::Rect, engine::Color, float) override {}
+    void DrawText(std::u16string_view, const engine::FontStyle&, engine::Color, engine::Rect,
+                  engine::TextAlign, float) override {}
+    void DrawLine(engine::Vec2, engine::Vec2, float, engine::Color) override {}
+};
+
+// As the desktop loop on a still screen: one long frame to whatever is due next, ordinary
+// frames while anything changes, `each` after every frame. Returns the frames stepped.
+int SleepThrough(engine::World& world, double seconds, const std::function<void()>& each = {}) {
+    const double end = world.realTime() + seconds;
+    int frames = 0;
+    while (world.realTime() < end - 1e-6) {
+        const double due = world.SecondsUntilNextFrame();
+        const double left = end - world.realTime();
+        world.Step(static_cast<float>(due > 0 ? std::min(due + 0.001, left) : 1.0 / 60));
+        ++frames;
+        if (each) each();
+    }
+    return frames;
+}
+
+TEST_F(SimulatedAdvertTest, ALoopAsleepBetweenDueTimesLoadsAndRetriesOnTime) {
+    BlindCanvas canvas;
+    world.canvas = &canvas;
+    BuildOn("fill=0,latency=0.25");
+    engine::RecordingLog log;
+    Play();
+    const int frames = SleepThrough(world, 40);
+    EXPECT_LT(frames, 400) << "it never slept";
+    // As at 60 frames a second: failures 0.25 s after each request, 2, 4, 8 and 16 s apart.
+    int failures = 0;
+    for (const auto& line : log.lines()) failures += line == "Inter Failed";
+    EXPECT_GE(failures, 4);
+    EXPECT_LE(failures, 5);
+    world.canvas = nullptr;
+}
+
+TEST_F(SimulatedAdvertTest, ALoopAsleepWakesForEachSecondOfARewardCountdown) {
+    BlindCanvas canvas;
+    world.canvas = &canvas;
+    BuildOn("latency=0.1,reward=3");
+    Play();
+    SleepThrough(world, 1);
+    aide->Coins = 0;
+    OpenRewardPanelAndWatch();
+    ASSERT_TRUE(sim->overlayShown());
+    // Every second shown in turn, then the reward: none skipped by a sleep past it.
+    std::vector<std::u16string> shown{sim->CountdownText()};
+    SleepThrough(world, 4, [&] {
+        if (sim->CountdownText() != shown.back()) shown.push_back(sim->CountdownText());
+    });
+    EXPECT_EQ(shown.size(), 4u);
+    Tap(Close());
+    SleepThrough(world, 3);
+    EXPECT_EQ(aide->Coins, economy::kCoinsPerAdvert) << "watched to its end while asleep";
+    world.canvas = nullptr;
 }
 
 struct WatchCase {
