@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -73,6 +77,16 @@ class SdlClock final : public FrameClock {
     int driverWaits_ = -1;  // -1 until asked
 };
 
+// Texture pixels come and go in blocks of tens of kilobytes to megabytes. glibc raises its mmap
+// threshold each time such a block is freed, so later ones land in the heap, where the holes they
+// leave are never given back: resident memory grew 18 MB over a session that way. A fixed
+// threshold keeps them in mappings of their own, returned to the system when freed.
+void KeepLargeBlocksApart() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
+}
+
 std::filesystem::path DefaultDataDir() {
     char* pref = SDL_GetPrefPath("bexani", "bexani");
     if (!pref) return std::filesystem::current_path();
@@ -112,6 +126,7 @@ class Game::FrameCanvas final : public engine::Canvas {
 };
 
 std::unique_ptr<Game> Game::Start(const Options& options, int* exitCode, StoreWrapper wrapStore) {
+    KeepLargeBlocksApart();
     std::unique_ptr<Game> game(new Game());
     if (!game->Open(options, exitCode, wrapStore)) return nullptr;
     return game;
@@ -155,6 +170,9 @@ bool Game::Open(const Options& options, int* exitCode, const StoreWrapper& wrapS
         std::fprintf(stderr, "bexani: the level content has problems; not starting\n");
         return fail(1);
     }
+    // Made with the content: it copies every level and indexes their words, which the first
+    // entry into play would otherwise wait for, longer as the levels grow in number.
+    content_->supply();
 
     engine::sdl::BackendOptions backendOptions;
     backendOptions.headless = options.headless;

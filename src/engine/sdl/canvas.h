@@ -58,7 +58,7 @@ class SdlCanvas final : public Canvas {
     const Letterbox& letterbox() const { return box_; }
     size_t cachedTextLines() const { return lines_.size(); }
     size_t cachedTextBytes() const { return lines_.bytes(); }
-    static constexpr size_t kTextCacheBytes = 12u << 20;
+    static constexpr size_t kTextCacheBytes = 6u << 20;
     // The three caches, for benchmarks that weigh their size against their hit rate.
     const TextureCache& textCache() const { return lines_; }
     const TextureCache& emojiCache() const { return emoji_; }
@@ -121,10 +121,12 @@ class SdlCanvas final : public Canvas {
     SDL_Rect clip_{};  // pixels
     std::map<std::string, SDL_Texture*, std::less<>> textures_;
     std::map<SDL_Texture*, Color> sliceCentres_;  // the flat middle of each nine-slice texture
-    // Bounded by bytes, so memory stays flat over a session whatever the screens draw.
+    // Bounded by bytes, so memory stays flat over a session whatever the screens draw. Sized on
+    // a session of the built-in player at 1080 x 1920: halving the text and sprite budgets from
+    // 12 MB cost about a tenth more misses, and all the emoji it met took 1.4 MB.
     TextureCache lines_{kTextCacheBytes};
-    TextureCache emoji_{6u << 20};
-    TextureCache sprites_{12u << 20};  // rounded sprites with their shadows, one per pixel size
+    TextureCache emoji_{2u << 20};
+    TextureCache sprites_{8u << 20};  // rounded sprites with their shadows, one per pixel size
     std::unordered_map<std::string, int> spriteSightings_;
     int sightingsToSettle_ = 3;
     std::set<std::string, std::less<>> unknown_;
