@@ -417,23 +417,46 @@ BENCHMARK(BM_GoalGridFlying)
     ->Iterations(30)
     ->Unit(benchmark::kMicrosecond);
 
-// Building the "All" scene, as entering play does, from the shipped content or 100x of it;
-// range(1) 1: with no text measured before (the first entry into play).
+// Building the "All" scene, as entering play does, from the shipped content or 100x of it.
+// range(1): 0 built again; 1 with no text measured before (the first entry into play); 2 that and
+// with fonts just opened, as in a fresh process (each iteration gets a backend of its own).
 void BM_GoalBuildAll(benchmark::State& state) {
     engine::RecordingLog quiet;
     Screen screen(state, 1, false, {.width = kPhoneWidth, .hundredfold = state.range(0) == 1});
     if (!screen.ready()) return;
-    const bool cold = state.range(1) == 1;
+    const int cold = static_cast<int>(state.range(1));
     engine::TextMeasurer& fonts = screen.backendMeasurer();
     for (auto _ : state) {
+        std::unique_ptr<engine::sdl::Backend> fresh;
+        if (cold == 2) {
+            state.PauseTiming();
+            std::string error;
+            fresh = engine::sdl::Backend::Create({.headless = true,
+                                                  .width = kPhoneWidth,
+                                                  .height = kPhoneWidth * 16 / 9,
+                                                  .canvas = kit::kCanvasSize,
+                                                  .sprites = kit::GameSprites()},
+                                                 &error);
+            if (!fresh) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+            state.ResumeTiming();
+        }
         ResetAllStatics();
-        if (cold) screen.world().SetMeasurer(&fonts);  // forgets every width
+        if (cold) screen.world().SetMeasurer(fresh ? &fresh->measurer() : &fonts);
         screen.world().LoadSceneNow("All");
+        if (fresh) {
+            state.PauseTiming();
+            screen.world().SetMeasurer(&fonts);
+            fresh.reset();
+            state.ResumeTiming();
+        }
     }
-    state.SetLabel(std::string(state.range(0) ? "content 100x" : "shipped content") +
-                   (cold ? ", first build" : ", built again"));
+    const char* const how[] = {", built again", ", first build", ", first build, fonts unopened"};
+    state.SetLabel(std::string(state.range(0) ? "content 100x" : "shipped content") + how[cold]);
 }
-BENCHMARK(BM_GoalBuildAll)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoalBuildAll)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // A swipe over word swipe tiles, drawn as the app draws it (only what changed), at 1080 x 1920.
 void BM_GoalSwipe(benchmark::State& state) {

@@ -17,16 +17,28 @@ def main():
         return 2
     build = sys.argv[1]
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-    run = subprocess.run(
-        [os.path.join(build, "bexani_bench"), "--benchmark_filter=Goal",
-         "--benchmark_format=json", "--benchmark_min_time=0.2"] + sys.argv[2:],
-        env=env, capture_output=True, text=True)
-    if run.returncode != 0:
-        sys.stderr.write(run.stderr)
-        return run.returncode
+    # Resident memory is measured in a process of its own: the other benchmarks' content and
+    # freed heap would count in it otherwise.
+    bench = os.path.join(build, "bexani_bench")
+    listed = subprocess.run([bench, "--benchmark_list_tests=true", "--benchmark_filter=Goal"],
+                            env=env, capture_output=True, text=True)
+    if listed.returncode != 0:
+        sys.stderr.write(listed.stderr)
+        return listed.returncode
+    others = sorted({n.split("/")[0] for n in listed.stdout.split() if "SessionMemory" not in n})
+    benchmarks = []
+    for pattern in ["^(" + "|".join(others) + ")(/|$)", "GoalSessionMemory"]:
+        run = subprocess.run(
+            [bench, f"--benchmark_filter={pattern}",
+             "--benchmark_format=json", "--benchmark_min_time=0.2"] + sys.argv[2:],
+            env=env, capture_output=True, text=True)
+        if run.returncode != 0:
+            sys.stderr.write(run.stderr)
+            return run.returncode
+        benchmarks += json.loads(run.stdout)["benchmarks"]
     results = {}
     counters = []
-    for b in json.loads(run.stdout)["benchmarks"]:
+    for b in benchmarks:
         if b.get("error_occurred"):
             print(f"{b['name']}: {b.get('error_message')}")
             continue
@@ -39,6 +51,10 @@ def main():
         if "rss_level9_MB" in b:
             counters.append(f"resident memory after level 9: {b['rss_level9_MB']:.1f} MB, after"
                             f" level 36: {b['rss_level36_MB']:.1f} MB (goal <= 60 MB, no growth)")
+            if "text_hits" in b:
+                counters.append(f"  texture caches answered: text {100 * b['text_hits']:.1f} %,"
+                                f" emoji {100 * b['emoji_hits']:.1f} %,"
+                                f" sprites {100 * b['sprite_hits']:.1f} % of lookups")
             continue
         results[name] = (b["real_time"] * scale, b.get("label", ""))
     copy = results.get("BM_GoalFloorCopy", (0, ""))[0]
@@ -77,7 +93,8 @@ def main():
                          ("BM_GoalGridFlying/1/0", "BM_GoalGridFlying/1/1"),
                          ("BM_GoalSwipe/0", "BM_GoalSwipe/1"),
                          ("BM_GoalBuildAll/0/0", "BM_GoalBuildAll/1/0"),
-                         ("BM_GoalBuildAll/0/1", "BM_GoalBuildAll/1/1")]:
+                         ("BM_GoalBuildAll/0/1", "BM_GoalBuildAll/1/1"),
+                         ("BM_GoalBuildAll/0/2", "BM_GoalBuildAll/1/2")]:
         if one in results and hundred in results:
             ratio = results[hundred][0] / results[one][0]
             print(f"content 100x / 1x  {one:32s} {ratio:6.2f}  (goal <= 1.10)")

@@ -15,6 +15,8 @@
 #include "app/game.h"
 #include "content_dir.h"
 #include "engine/log.h"
+#include "engine/sdl/backend.h"
+#include "engine/sdl/canvas.h"
 #include "engine/shared_state.h"
 #include "engine/world.h"
 #include "shell/controller.h"
@@ -123,7 +125,9 @@ void BM_GoalIdleWindow(benchmark::State& state) {
 BENCHMARK(BM_GoalIdleWindow)->DenseRange(0, 2)->Iterations(1)->UseRealTime();
 
 // The built-in player through 36 general levels, headless at 1080 x 1920 with every changed
-// frame drawn (a screenshot is asked for). Counters: resident memory after level 9 and 36 (MB).
+// frame drawn (a screenshot is asked for). Counters: resident memory after level 9 and 36 (MB),
+// and the share of lookups each texture cache answered, what its byte budget is weighed against.
+// Run it in a process of its own: what other benchmarks left in the heap counts too.
 void BM_GoalSessionMemory(benchmark::State& state) {
     engine::RecordingLog quiet;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -150,6 +154,15 @@ void BM_GoalSessionMemory(benchmark::State& state) {
             if (level >= 9 && at9 < 0) at9 = ResidentKilobytes();
         }
         at36 = ResidentKilobytes();
+        if (auto* canvas = dynamic_cast<engine::sdl::SdlCanvas*>(&game->backend().canvas())) {
+            auto share = [](const engine::sdl::TextureCache& cache) {
+                const double all = static_cast<double>(cache.hits() + cache.misses());
+                return all > 0 ? cache.hits() / all : 0.0;
+            };
+            state.counters["text_hits"] = share(canvas->textCache());
+            state.counters["emoji_hits"] = share(canvas->emojiCache());
+            state.counters["sprite_hits"] = share(canvas->spriteCache());
+        }
         if (game->Finish() != 0) state.SkipWithError("the built-in player did not finish");
         state.counters["rss_level9_MB"] = at9 / 1024.0;
         state.counters["rss_level36_MB"] = at36 / 1024.0;
