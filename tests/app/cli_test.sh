@@ -59,8 +59,17 @@ expect 0 "played 1 levels" -- --headless --autoplay 1 --data-dir "$tmp/play"
 # A second game on the same data folder is refused while the first runs.
 "$bexani" --headless --frames 100000000 --data-dir "$tmp/shared" >/dev/null 2>&1 &
 first=$!
-for _ in $(seq 100); do [ -f "$tmp/shared/progress.db" ] && break; sleep 0.05; done
-expect 1 "another bexani is using the data folder" -- --headless --frames 5 --data-dir "$tmp/shared"
+# The store is opened only once the folder is locked. Starting up can take seconds on a busy
+# machine (and longer in the sanitizer build): wait for as long as the first game is running.
+for _ in $(seq 2400); do
+    [ -f "$tmp/shared/progress.db" ] || ! kill -0 "$first" 2>/dev/null && break
+    sleep 0.05
+done
+if [ -f "$tmp/shared/progress.db" ] && kill -0 "$first" 2>/dev/null; then
+    expect 1 "another bexani is using the data folder" -- --headless --frames 5 --data-dir "$tmp/shared"
+else
+    echo "FAIL: the first game never opened its store in $tmp/shared"; failures=$((failures + 1))
+fi
 kill "$first"; wait "$first" 2>/dev/null
 "$bexani" --headless --frames 5 --data-dir "$tmp/shared" >/dev/null 2>&1 ||
     { echo "FAIL: the folder stays locked after the first game ended"; failures=$((failures + 1)); }
