@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/behaviour.h"
 #include "engine/ui.h"
 #include "game1/game1_state.h"
-#include "progression/level_retirer.h"
 
 namespace shell {
 class Controller;
@@ -21,7 +21,7 @@ namespace game1 {
 
 class GameManager;
 
-class LevelsManager final : public engine::Cloneable<LevelsManager, progression::LevelRetirer> {
+class LevelsManager final : public engine::Cloneable<LevelsManager, engine::Behaviour> {
   public:
     static constexpr float kSuccessDelay = 2;
 
@@ -76,9 +76,10 @@ class LevelsManager final : public engine::Cloneable<LevelsManager, progression:
     void after();
     void AnswerButtonManager();
 
-    // The success panel's hooks.
-    void RetireLevel(int index) override;
-    void SetUpLevel() override { LevelManager(); }
+    // Reached through its kind (kit::PuzzleKind): the success panel retires a finished level
+    // and sets up the next.
+    void RetireLevel(int index);
+    void SetUpLevel() { LevelManager(); }
 
     // The shown level's answer holder, or null.
     GameManager* CurrentLevel() const;

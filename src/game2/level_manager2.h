@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/behaviour.h"
 #include "engine/ui.h"
 #include "game2/game2_state.h"
-#include "progression/level_retirer.h"
 
 namespace shell {
 class Controller;
@@ -23,7 +23,7 @@ namespace game2 {
 
 class GameManager2;
 
-class LevelManager2 final : public engine::Cloneable<LevelManager2, progression::LevelRetirer> {
+class LevelManager2 final : public engine::Cloneable<LevelManager2, engine::Behaviour> {
   public:
     static constexpr float kSuccessDelay = 4;
     static constexpr float kLaunchSpacing = 0.2f;
@@ -93,9 +93,10 @@ class LevelManager2 final : public engine::Cloneable<LevelManager2, progression:
     // The launch of the characters of a right word; its two arguments are not used.
     engine::Sequence WaitCharacterAnimatorManager(std::u16string sceneName, float seconds);
 
-    // The success panel's hooks.
-    void RetireLevel(int index) override;
-    void SetUpLevel() override { ShowQuestion(); }
+    // Reached through its kind (kit::PuzzleKind): the success panel retires a finished level
+    // and sets up the next.
+    void RetireLevel(int index);
+    void SetUpLevel() { ShowQuestion(); }
 
     // The shown level's answer holder, or null.
     GameManager2* CurrentLevel() const;

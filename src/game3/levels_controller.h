@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/behaviour.h"
 #include "engine/math.h"
 #include "engine/ui.h"
 #include "game3/game3_state.h"
-#include "progression/level_retirer.h"
 
 namespace shell {
 class Controller;
@@ -24,8 +24,7 @@ namespace game3 {
 class Dmas;
 class GameManager4;
 
-class LevelsController final
-    : public engine::Cloneable<LevelsController, progression::LevelRetirer> {
+class LevelsController final : public engine::Cloneable<LevelsController, engine::Behaviour> {
   public:
     static constexpr int kRows = 11;      // Word0 to Word10
     static constexpr int kBuilders = 10;  // builder0 to builder9
@@ -93,9 +92,10 @@ class LevelsController final
     void Verification_If_Level_Finish_Or_No();
     void BeforSucces1();
 
-    // --- the success panel's hooks ---
-    void RetireLevel(int index) override;
-    void SetUpLevel() override { ShowLevel(); }
+    // --- reached through its kind: the success panel retires a finished level, sets up the next
+    // ---
+    void RetireLevel(int index);
+    void SetUpLevel() { ShowLevel(); }
 
     // Word row k (0..10) and builder k (0..9); null out of range.
     std::vector<engine::ObjectRef>* WordRow(int k);

@@ -10,7 +10,6 @@
 #include "engine/world.h"
 #include "kit/puzzle_kind.h"
 #include "kit/ui_kit.h"
-#include "progression/level_retirer.h"
 #include "shell/controller.h"
 
 namespace progression {
@@ -133,7 +132,7 @@ std::optional<engine::KeyValue> AdmobNative::RetireFinishedLevel() {
     }
     int& index = kind->levelIndex();
     if (engine::Object* panel = PanelOf(*kind)) {
-        if (auto* retirer = panel->GetComponent<LevelRetirer>()) retirer->RetireLevel(index);
+        if (kind->retireLevel) kind->retireLevel(*panel, index);
         panel->SetActive(false);
     } else {
         engine::Log("success panel: no panel for game kind " + std::to_string(kind->number));
@@ -156,7 +155,7 @@ void AdmobNative::NextGame() {
             if (panel && panel != next) panel->SetActive(false);
         if (next) {
             next->SetActive(true);
-            if (auto* levels = next->GetComponent<LevelRetirer>()) levels->SetUpLevel();
+            if (kind->setUpLevel) kind->setUpLevel(*next);
         } else {
             engine::Log("NextGame: no panel for game kind " + std::to_string(kind->number));
         }

@@ -277,8 +277,12 @@ TEST_F(SuccessPanel, ContinueShowsTheNextKindsPanelAndSetsItsLevelUp) {
     Build();
     Play();
     for (auto& star : success->Najmat) EXPECT_FALSE(star->activeSelf());
+    ASSERT_FALSE(levels->Levels.empty());
     FindWords(0, {four::kQalam, four::kBab, four::kBayt, four::kSir});
+    engine::Object* finished = levels->Levels[0].get();
+    ASSERT_TRUE(finished && finished->activeSelf());
     ASSERT_TRUE(WaitForContinue(400));
+    EXPECT_FALSE(finished->activeSelf()) << "the finished level is not retired";
     for (auto& star : success->Najmat) EXPECT_TRUE(star->activeSelf());
     TapContinue();
     EXPECT_FALSE(SuccessShown());
