@@ -209,7 +209,11 @@ void Animator::Advance(float seconds, long frame) {
     };
     if (auto s = Sample<Vec3>(clip.keys, time_, &AnimationKey::scale, lerp3)) o.localScale = *s;
     if (auto c = Sample<Color>(clip.keys, time_, &AnimationKey::color, lerpC))
-        if (auto* g = o.GetComponent<Graphic>()) g->color = *c;
+        for (auto& component : o.components())
+            if (Graphic* g = component->AsGraphic()) {
+                g->color = *c;
+                break;
+            }
     ObjectRef guard(&o);
     for (const auto& name : fired) {
         for (std::size_t i = 0; guard && i < o.components().size(); ++i)
