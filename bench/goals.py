@@ -6,6 +6,7 @@ textured quads and 30 cached texts.
 usage: bench/goals.py BUILD_DIR [extra bexani_bench arguments]
 """
 import json
+import re
 import os
 import subprocess
 import sys
@@ -35,18 +36,27 @@ def main():
         if run.returncode != 0:
             sys.stderr.write(run.stderr)
             return run.returncode
-        benchmarks += json.loads(run.stdout)["benchmarks"]
+        # The built-in player's closing line shares stdout with the report.
+        report = re.sub(r"autoplay: [^\n]*\n", "", run.stdout)
+        benchmarks += json.loads(report)["benchmarks"]
     results = {}
     counters = []
     for b in benchmarks:
         if b.get("error_occurred"):
             print(f"{b['name']}: {b.get('error_message')}")
             continue
-        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
         name = b["name"].split("/iterations")[0]
         if "core" in b:  # a share of a core, not a time
             counters.append(f"{name} {b.get('label', '')}: {100 * b['core']:.1f} % of a core"
                             f" (goal: menu, level map < 5 %; a still level < 1 %)")
+            continue
+        if "completion_p99_ms" in b:
+            counters.append(f"frames around a level completion, {b.get('label', '')}: p50"
+                            f" {b['completion_p50_ms']:.3f} ms, p99 {b['completion_p99_ms']:.3f} ms"
+                            f" (ordinary frames: p50 {b['ordinary_p50_ms']:.3f} ms, p99"
+                            f" {b['ordinary_p99_ms']:.3f} ms; the storing frame at most"
+                            f" {b['storing_max_ms']:.2f} ms; goal: p99 as an ordinary frame's)")
             continue
         if "rss_level9_MB" in b:
             counters.append(f"resident memory after level 9: {b['rss_level9_MB']:.1f} MB, after"

@@ -6,11 +6,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "app/game.h"
 #include "content_dir.h"
@@ -18,6 +22,7 @@
 #include "engine/sdl/backend.h"
 #include "engine/sdl/canvas.h"
 #include "engine/shared_state.h"
+#include "engine/store.h"
 #include "engine/world.h"
 #include "shell/controller.h"
 
@@ -169,5 +174,117 @@ void BM_GoalSessionMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GoalSessionMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+double Percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
+    return values[at];
+}
+
+// Passes everything on, and counts the time spent in Flush: the built-in player waits there for
+// the disk at the success panel (so that its frame limits are about the game), a wait no
+// player's frame has.
+class FlushTimingStore final : public engine::KeyValueStore {
+  public:
+    explicit FlushTimingStore(std::unique_ptr<engine::KeyValueStore> inner)
+        : inner_(std::move(inner)) {}
+    int32_t GetInt(std::string_view key) override { return inner_->GetInt(key); }
+    void SetInt(std::string_view key, int32_t value) override { inner_->SetInt(key, value); }
+    bool HasKey(std::string_view key) override { return inner_->HasKey(key); }
+    void SetInts(std::span<const engine::KeyValue> writes) override { inner_->SetInts(writes); }
+    bool Durable() override { return inner_->Durable(); }
+    void Flush() override {
+        const auto start = std::chrono::steady_clock::now();
+        inner_->Flush();
+        flushMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+    }
+    std::string Problem() override { return inner_->Problem(); }
+    double flushMs = 0;
+
+  private:
+    std::unique_ptr<engine::KeyValueStore> inner_;
+};
+
+// The built-in player through 36 general levels, headless with no canvas, every frame timed
+// around StepFrame less the player's own waits for the disk (FlushTimingStore). range(0) 0: the
+// real SQLite store in a folder on disk; 1: the same game on a store in memory, which never
+// touches the disk. The frame that stores a level's completion and the second after it are
+// completion frames; the rest of play is ordinary. Counters in ms; "player_flush_ms" is the
+// player's waiting, left out. The goal: completion frames on disk as on memory, and no frame
+// waits for the disk.
+void BM_GoalCompletionFrames(benchmark::State& state) {
+    engine::RecordingLog quiet;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const bool onDisk = state.range(0) == 0;
+    constexpr int kAfter = 60;  // frames after the completion still counted as its own
+    std::vector<double> ordinary, completion, storing;
+    long completions = 0;
+    double flushed = 0;
+    for (auto _ : state) {
+        TempDir data;
+        engine::ResetSharedState();
+        app::Options options = BaseOptions(data.path);
+        options.headless = true;
+        options.autoplay = 36;
+        int code = 0;
+        FlushTimingStore* timing = nullptr;
+        auto game =
+            app::Game::Start(options, &code, [&](std::unique_ptr<engine::KeyValueStore> store) {
+                if (!onDisk) store = std::make_unique<engine::MemoryStore>();
+                auto wrapped = std::make_unique<FlushTimingStore>(std::move(store));
+                timing = wrapped.get();
+                return std::unique_ptr<engine::KeyValueStore>(std::move(wrapped));
+            });
+        if (!game || !timing) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        const auto level = [&] {
+            return game->world().store().GetInt(
+                shell::Controller::IndexLevelGenerale_Playerbref_Name);
+        };
+        int last = level();
+        int sinceCompletion = kAfter + 1;
+        bool running = true;
+        while (running) {
+            const double flushBefore = timing->flushMs;
+            const auto start = std::chrono::steady_clock::now();
+            running = game->StepFrame();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count() -
+                (timing->flushMs - flushBefore);
+            const int now = level();
+            if (now != last) {
+                sinceCompletion = 0;
+                ++completions;
+                last = now;
+            }
+            (sinceCompletion <= kAfter ? completion : ordinary).push_back(ms);
+            if (sinceCompletion == 0) storing.push_back(ms);
+            ++sinceCompletion;
+        }
+        flushed += timing->flushMs;
+        if (game->Finish() != 0) state.SkipWithError("the built-in player did not finish");
+    }
+    state.counters["ordinary_p50_ms"] = Percentile(ordinary, 0.5);
+    state.counters["ordinary_p99_ms"] = Percentile(ordinary, 0.99);
+    state.counters["completion_p50_ms"] = Percentile(completion, 0.5);
+    state.counters["completion_p99_ms"] = Percentile(completion, 0.99);
+    state.counters["completion_max_ms"] = Percentile(completion, 1);
+    state.counters["storing_max_ms"] = Percentile(storing, 1);
+    state.counters["player_flush_ms"] = flushed;
+    state.counters["completions"] = static_cast<double>(completions);
+    state.SetLabel(onDisk ? "store on disk" : "store in memory");
+}
+BENCHMARK(BM_GoalCompletionFrames)
+    ->DenseRange(0, 1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

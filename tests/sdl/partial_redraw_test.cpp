@@ -100,6 +100,11 @@ class PartialRedraw : public ::testing::Test {
         auto& dim = shade.AddComponent<Image>();
         dim.sprite = "bar";
         dim.color = Color::Bytes(0, 0, 0, 120);
+        // An emoji: drawn inside its rect, with no shadow reaching out.
+        Object& walker = world.CreateObject("Walker");
+        walker.localPosition = {700, 1180, 0};
+        walker.size = {150, 150};
+        walker.AddComponent<Image>().sprite = "emoji:🚶";
         Object& title = world.CreateObject("Title");
         title.localPosition = {540, 200, 0};
         title.size = {900, 120};
@@ -163,6 +168,16 @@ const Change kChanges[] = {
     {"a tile hidden", [](PartialRedraw& t) { t.tiles[9]->SetActive(false); }},
     {"the turned card under the shade",
      [](PartialRedraw& t) { t.world.FindByName("Card")->rotation = -14; }},
+    {"an emoji swells a little",
+     [](PartialRedraw& t) {
+         t.world.FindByName("Walker")->localScale = {1.03f, 1.03f, 1};
+     }},
+    {"an emoji steps aside, turned",
+     [](PartialRedraw& t) {
+         Object* walker = t.world.FindByName("Walker");
+         walker->localPosition.x += 7.3f;
+         walker->rotation = 12;
+     }},
     {"the shade fades",
      [](PartialRedraw& t) { t.world.FindByName("Shade")->GetComponent<Image>()->color.a = 0.2f; }},
 };

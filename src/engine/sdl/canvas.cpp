@@ -246,6 +246,11 @@ void SdlCanvas::Clear(Color top, Color bottom) {
         float y0 = std::round(top0 + (bottom0 - top0) * i / bands);
         float y1 = std::round(top0 + (bottom0 - top0) * (i + 1) / bands);
         if (y1 <= y0) continue;
+        // A region's clear draws only the bands it crosses: each band is a call SDL queues and
+        // clips, hundreds of them for a small moving thing.
+        if (clipped_ &&
+            (y1 <= static_cast<float>(clip_.y) || y0 >= static_cast<float>(clip_.y + clip_.h)))
+            continue;
         float t = (i + 0.5f) / bands;
         SDL_Color c = Bytes({top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
                              top.b + (bottom.b - top.b) * t, 1});
