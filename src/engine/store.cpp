@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -110,6 +111,7 @@ class SqliteStore final : public KeyValueStore {
           set_(std::move(set)),
           values_(std::move(values)),
           problem_(std::move(problem)) {
+        hasProblem_ = !problem_.empty();
         if (kWriterThread) writer_ = std::thread([this] { WriterLoop(); });
     }
 
@@ -118,8 +120,8 @@ class SqliteStore final : public KeyValueStore {
             std::unique_lock lock(mutex_);
             stopping_ = true;
             if (!kWriterThread && !pending_.empty() && !WritePending(lock))
-                messages_.push_back("progress store " + path_.string() +
-                                    ": closing with progress that could not be saved");
+                Note("progress store " + path_.string() +
+                     ": closing with progress that could not be saved");
         }
         wake_.notify_all();
         if (writer_.joinable()) writer_.join();
@@ -128,7 +130,7 @@ class SqliteStore final : public KeyValueStore {
 
     int32_t GetInt(std::string_view key) override {
         PassOnMessages();
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(valuesMutex_);
         auto it = values_.find(key);
         return it == values_.end() ? 0 : it->second;
     }
@@ -140,7 +142,7 @@ class SqliteStore final : public KeyValueStore {
 
     bool HasKey(std::string_view key) override {
         PassOnMessages();
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(valuesMutex_);
         return values_.find(key) != values_.end();
     }
 
@@ -151,8 +153,11 @@ class SqliteStore final : public KeyValueStore {
         for (const KeyValue& write : writes)
             batch.emplace_back(std::string(write.key), write.value);
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard values(valuesMutex_);
             for (auto& [key, value] : batch) values_.insert_or_assign(key, value);
+        }
+        {
+            std::lock_guard lock(mutex_);
             pending_.push_back(std::move(batch));
             ++submitted_;
         }
@@ -163,7 +168,6 @@ class SqliteStore final : public KeyValueStore {
     bool Durable() override {
         if (!kWriterThread) WriteHere(true);
         PassOnMessages();
-        std::lock_guard lock(mutex_);
         return durable_ == submitted_;
     }
 
@@ -187,6 +191,7 @@ class SqliteStore final : public KeyValueStore {
 
     std::string Problem() override {
         PassOnMessages();
+        if (!hasProblem_) return {};
         std::lock_guard lock(mutex_);
         return problem_;
     }
@@ -229,17 +234,19 @@ class SqliteStore final : public KeyValueStore {
         if (failure.empty()) {
             durable_ = last;
             if (!problem_.empty()) {
-                messages_.push_back("progress store " + path_.string() +
-                                    ": saving works again; everything kept is now stored");
+                Note("progress store " + path_.string() +
+                     ": saving works again; everything kept is now stored");
                 problem_.clear();
+                hasProblem_ = false;
             }
             settled_.notify_all();
             return true;
         }
         if (failure != problem_)
-            messages_.push_back("progress store " + path_.string() + ": could not save (" +
-                                failure + "); keeping the progress in memory and retrying");
+            Note("progress store " + path_.string() + ": could not save (" + failure +
+                 "); keeping the progress in memory and retrying");
         problem_ = std::move(failure);
+        hasProblem_ = true;
         pending_.insert(pending_.begin(), std::make_move_iterator(taken.begin()),
                         std::make_move_iterator(taken.end()));
         settled_.notify_all();
@@ -259,8 +266,8 @@ class SqliteStore final : public KeyValueStore {
             retryNow_ = false;
             if (WritePending(lock)) continue;
             if (finalTry) {
-                messages_.push_back("progress store " + path_.string() +
-                                    ": closing with progress that could not be saved");
+                Note("progress store " + path_.string() +
+                     ": closing with progress that could not be saved");
                 return;
             }
             wake_.wait_for(lock, kRetryEvery, [&] { return stopping_ || retryNow_; });
@@ -300,12 +307,20 @@ class SqliteStore final : public KeyValueStore {
 
     std::string Reopen();
 
+    // With `mutex_` held.
+    void Note(std::string line) {
+        messages_.push_back(std::move(line));
+        hasMessages_ = true;
+    }
+
     // Log lines from the writer thread are written out on the caller's thread.
     void PassOnMessages() {
+        if (!hasMessages_) return;
         std::vector<std::string> lines;
         {
             std::lock_guard lock(mutex_);
             lines.swap(messages_);
+            hasMessages_ = false;
         }
         for (const auto& line : lines) Log(line);
     }
@@ -314,19 +329,24 @@ class SqliteStore final : public KeyValueStore {
     DbPtr db_;  // declared first so the statement is finalized before it closes
     StmtPtr set_;
 
-    std::mutex mutex_;
+    // The frame's reads and writes of values never wait for the writer thread: on a busy machine
+    // it can be put aside while holding `mutex_`, for milliseconds.
+    std::mutex valuesMutex_;           // values_; the writer never takes it
+    std::mutex mutex_;                 // everything else the writer shares
     std::condition_variable wake_;     // the writer: work, a retry or the end
     std::condition_variable settled_;  // Flush: the writer has tried what it was waiting for
     std::map<std::string, int32_t, std::less<>> values_;
     std::vector<Batch> pending_;
-    uint64_t submitted_ = 0;
+    std::atomic<uint64_t> submitted_ = 0;  // changed with mutex_ held; read without
     uint64_t attempted_ = 0;
     uint64_t tries_ = 0;  // writes to the file tried, successful or not
-    uint64_t durable_ = 0;
+    std::atomic<uint64_t> durable_ = 0;
     bool stopping_ = false;
     bool retryNow_ = false;
     std::string problem_;
+    std::atomic<bool> hasProblem_ = false;
     std::vector<std::string> messages_;
+    std::atomic<bool> hasMessages_ = false;
     std::chrono::steady_clock::time_point lastTry_{};
     std::thread writer_;
 };
