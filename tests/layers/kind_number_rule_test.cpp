@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // too often.
 bool PicksByKindNumber(const std::string& text) {
     static const std::regex kRules[] = {
-        std::regex(R"((KindAt\([^)]*\)|GameActive|ActiveGame|(->|\.)number|\bkind)\s*)"
+        std::regex(R"((KindAt\([^)]*\)|GameActive|ActiveGame|(->|\.)number|\b[kK]ind)\s*)"
                    R"((==|!=|<=|>=|<|>)\s*\d)"),
         std::regex(R"(\bswitch\s*\(\s*(KindAt\b|GameActive\b|ActiveGame\b|k\b|kind\b))"),
         std::regex(R"(\[\s*(kind|KindAt\([^)]*\))\s*-\s*1\s*\]|panels?\[\s*k\s*-\s*1\s*\])"),
@@ -60,6 +60,8 @@ TEST(KindNumberRule, TellsPicksByNumberFromOtherNumbers) {
         {"    if (c->KindAt(Controller::IndexLevelGenerale) != 1) return;", true},
         {"    if (k < 1 || k > 3) {", false},  // a bare `k` is too common to call a kind
         {"    if (kind == 1) ++HowMatch1InGames;", true},
+        {"        if constexpr (Kind == 2) ok = generator.Game2(index).has_value();", true},
+        {"        if (e.kind == InputEvent::Kind::Press) {", false},
         {"    if (Controller::GameActive == 1 || Controller::GameActive == 4) {", true},
         {"    if (shown->number == 3) return;", true},
         {"            if (number < 0)", false},
