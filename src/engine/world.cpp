@@ -627,22 +627,6 @@ double GameToReal(double gameSeconds, float timeScale) {
     return timeScale > 0 ? gameSeconds / timeScale : kNeverDue;
 }
 
-// The soonest that anything shown under `o` acts on its own, in real seconds.
-void SoonestDue(const Object& o, long frame, float timeScale, double& soonest) {
-    if (!o.activeSelf() || o.destroyed() || soonest <= 0) return;
-    for (const auto& c : o.components()) {
-        if (!c->enabled()) continue;
-        if (const auto* b = dynamic_cast<const Behaviour*>(c.get())) {
-            soonest = std::min(soonest, std::max(0.0, b->SecondsUntilDue()));
-        } else if (const auto* a = dynamic_cast<const Animator*>(c.get())) {
-            soonest = std::min(soonest, GameToReal(a->SecondsUntilChange(frame), timeScale));
-        } else if (const auto* body = dynamic_cast<const Rigidbody2D*>(c.get())) {
-            // Gravity pulls a body that is not kinematic even from rest.
-            if (!body->isKinematic || body->velocity.x != 0 || body->velocity.y != 0) soonest = 0;
-        }
-    }
-    for (const auto& child : o.children()) SoonestDue(*child, frame, timeScale, soonest);
-}
 }  // namespace
 
 double World::SecondsUntilNextFrame() const {
@@ -670,7 +654,22 @@ double World::SecondsUntilNextFrame() const {
     for (const auto& call : timedCalls_)
         if (!call.cancelled)
             soonest = std::min(soonest, GameToReal(call.due - gameTime_, timeScale));
-    for (const auto& root : roots_) SoonestDue(*root, frame_, timeScale, soonest);
+    // What is shown and acts on its own.
+    for (const Component* c : lists_[kUpdates])
+        if (c->enabled())
+            soonest = std::min(soonest,
+                               std::max(0.0, static_cast<const Behaviour*>(c)->SecondsUntilDue()));
+    for (const Component* c : lists_[kAnimators])
+        if (c->enabled())
+            soonest = std::min(
+                soonest,
+                GameToReal(static_cast<const Animator*>(c)->SecondsUntilChange(frame_), timeScale));
+    for (const Component* c : lists_[kBodies]) {
+        const auto* body = static_cast<const Rigidbody2D*>(c);
+        // Gravity pulls a body that is not kinematic even from rest.
+        if (c->enabled() && (!body->isKinematic || body->velocity.x != 0 || body->velocity.y != 0))
+            return 0;
+    }
     return soonest;
 }
 
