@@ -178,6 +178,7 @@ bool Game::Open(const Options& options, int* exitCode, const StoreWrapper& wrapS
     backendOptions.headless = options.headless;
     backendOptions.width = options.width;
     backendOptions.height = options.height;
+    backendOptions.title = "Bexani";
     backendOptions.canvas = kit::kCanvasSize;
     backendOptions.sprites = kit::GameSprites();
     backendOptions.fontFolder = BEXANI_FONT_DIR;

@@ -9,6 +9,7 @@
 
 #include "engine/draw.h"
 #include "engine/log.h"
+#include "engine/sprites.h"
 #include "engine/store.h"
 #include "engine/ui.h"
 
@@ -1090,10 +1091,12 @@ Rect Reach(const DrawCommand& d, TextMeasurer& measurer) {
     Rect r;
     switch (d.kind) {
         case DrawCommand::Kind::Sprite: {
-            // Shadows reach a quarter of the short side out (and down); an emoji has none and
-            // is drawn inside its rect, so a moving one redraws only its own small region.
+            // A sprite's shadow reaches at most this far out (and down): the registry holds the
+            // game's art to it. An emoji has none and is drawn inside its rect, so a moving one
+            // redraws only its own small region.
             const bool emoji = std::string_view(d.sprite).starts_with("emoji:");
-            const float grow = emoji ? 0 : 0.25f * std::min(std::abs(d.rect.w), std::abs(d.rect.h));
+            const float grow =
+                emoji ? 0 : kMostShadowReach * std::min(std::abs(d.rect.w), std::abs(d.rect.h));
             r = {d.rect.x - grow, d.rect.y - grow, d.rect.w + 2 * grow, d.rect.h + 2 * grow};
             r = Turned(r, d.rect.Center(), d.rotation);
             break;

@@ -24,8 +24,8 @@ struct BackendOptions {
     // must set it: the backend does not start without one.
     Vec2 canvas{};
     // The sprites the game draws, by name; the backend keeps its own copy.
-    SpriteRegistry sprites;
-    std::string title = "Bexani";
+    SpriteRegistry sprites{};
+    std::string title{};  // the window's, set by the game
     // Where the Noto fonts are (Debian's folder unless a phone packs them elsewhere).
     std::filesystem::path fontFolder = "/usr/share/fonts/truetype/noto";
 };
