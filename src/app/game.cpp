@@ -2,10 +2,6 @@
 
 #include <SDL.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -77,16 +73,6 @@ class SdlClock final : public FrameClock {
     int driverWaits_ = -1;  // -1 until asked
 };
 
-// Texture pixels come and go in blocks of tens of kilobytes to megabytes. glibc raises its mmap
-// threshold each time such a block is freed, so later ones land in the heap, where the holes they
-// leave are never given back: resident memory grew 18 MB over a session that way. A fixed
-// threshold keeps them in mappings of their own, returned to the system when freed.
-void KeepLargeBlocksApart() {
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-#endif
-}
-
 std::filesystem::path DefaultDataDir() {
     char* pref = SDL_GetPrefPath("bexani", "bexani");
     if (!pref) return std::filesystem::current_path();
@@ -126,7 +112,6 @@ class Game::FrameCanvas final : public engine::Canvas {
 };
 
 std::unique_ptr<Game> Game::Start(const Options& options, int* exitCode, StoreWrapper wrapStore) {
-    KeepLargeBlocksApart();
     std::unique_ptr<Game> game(new Game());
     if (!game->Open(options, exitCode, wrapStore)) return nullptr;
     return game;

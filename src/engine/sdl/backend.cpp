@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -452,7 +456,22 @@ bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) {
 
 }  // namespace
 
+namespace {
+// Texture pixels come and go in blocks of tens of kilobytes to megabytes. glibc raises its mmap
+// threshold each time such a block is freed, so later ones land in the heap, where the holes they
+// leave are never given back: resident memory grew 18 MB over a session that way. A fixed
+// threshold keeps them in mappings of their own, returned to the system when freed. The price:
+// SDL's temporaries of that size (scaled blits) are mapped afresh each frame, about a tenth more
+// time on a full redraw of a level; a frame that redraws a small region barely pays it.
+void KeepLargeBlocksApart() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
+}
+}  // namespace
+
 std::unique_ptr<Backend> Backend::Create(const BackendOptions& options, std::string* error) {
+    KeepLargeBlocksApart();
     auto backend = std::make_unique<SdlBackend>(options);
     if (!backend->Start(error)) return nullptr;
     return backend;
