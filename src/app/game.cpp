@@ -250,8 +250,10 @@ void Game::WaitForNextFrame() {
     last.drew = drewLastFrame_;
     last.vsync = backend_->vsync();
     last.interval = backend_->refreshInterval();
-    // The built-in player acts on frames, not on input the window sees.
-    last.untilNeeded = autoplayer_ ? 0 : world_->SecondsUntilNextFrame();
+    // The built-in player acts on frames, not on input the window sees, and a run of a set
+    // number of frames (a windowed screenshot) would otherwise wait for input to count them.
+    const bool countsFrames = autoplayer_ || options_.frames >= 0;
+    last.untilNeeded = countsFrames ? 0 : world_->SecondsUntilNextFrame();
     pacer_->WaitForNextFrame(last);
 }
 
