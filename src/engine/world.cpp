@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/draw.h"
@@ -1053,14 +1055,24 @@ Rect Union(const Rect& a, const Rect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// A rect turned `degrees` about `pivot`: the square that holds it at any angle.
+// What a rect turned `degrees` about `pivot` covers: the box around its turned corners, taken for
+// both senses of turning so it holds whichever way the renderer turns.
 Rect Turned(const Rect& r, Vec2 pivot, float degrees) {
     if (degrees == 0) return r;
-    float reach = 0;
+    const float radians = degrees * 3.14159265358979f / 180;
+    const float c = std::cos(radians), s = std::sin(radians);
+    float x0 = pivot.x, y0 = pivot.y, x1 = pivot.x, y1 = pivot.y;
     for (Vec2 corner :
-         {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}})
-        reach = std::max(reach, (corner - pivot).Length());
-    return {pivot.x - reach, pivot.y - reach, 2 * reach, 2 * reach};
+         {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}}) {
+        const Vec2 d = corner - pivot;
+        for (float sense : {1.f, -1.f}) {
+            const float x = pivot.x + d.x * c - d.y * s * sense;
+            const float y = pivot.y + d.x * s * sense + d.y * c;
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 constexpr float kReachMargin = 4;    // canvas units: smoothing and rounding to whole pixels
@@ -1126,10 +1138,75 @@ Rect Reach(const DrawCommand& d, TextMeasurer& measurer) {
     return r;
 }
 
+namespace {
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    return (h ^ v) * 0x100000001b3ull + (h >> 29);
+}
+std::uint64_t Bits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof(u));
+    return u;
+}
+
+// Equal commands hash alike; the diff compares hashes before whole commands.
+std::uint64_t HashOf(const DrawCommand& d) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    h = Mix(h, static_cast<std::uint64_t>(d.kind));
+    h = Mix(h, std::hash<std::string>{}(d.sprite));
+    h = Mix(h, std::hash<std::u16string>{}(d.text));
+    for (float f :
+         {d.rect.x, d.rect.y, d.rect.w, d.rect.h, d.rotation, d.color.r, d.color.g, d.color.b,
+          d.color.a, d.from.x, d.from.y, d.to.x, d.to.y, d.width, d.style.size})
+        h = Mix(h, Bits(f));
+    return Mix(h, (d.style.bold ? 1u : 0u) | (d.style.display ? 2u : 0u) |
+                      (static_cast<unsigned>(d.align) << 2));
+}
+
+// Marks the commands of a[0, n) and b[0, m) outside a longest run the two share in order (Myers'
+// diff). False, with nothing marked, when more than `most` commands differ.
+template <typename Same>
+bool Diff(int n, int m, const Same& same, int most, std::vector<char>& gone,
+          std::vector<char>& come) {
+    const int limit = std::min(n + m, most);
+    const int offset = limit + 1;
+    std::vector<int> v(2 * static_cast<std::size_t>(limit) + 3, 0);
+    std::vector<std::vector<int>> trace;
+    for (int d = 0; d <= limit; ++d) {
+        trace.push_back(v);
+        for (int k = -d; k <= d; k += 2) {
+            int x = (k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1]))
+                        ? v[offset + k + 1]
+                        : v[offset + k - 1] + 1;
+            int y = x - k;
+            while (x < n && y < m && same(x, y)) ++x, ++y;
+            v[offset + k] = x;
+            if (x < n || y < m) continue;
+            // Back from the end along the path that got here, marking its steps off the diagonal.
+            for (int e = d; e > 0; --e) {
+                const std::vector<int>& w = trace[static_cast<std::size_t>(e)];
+                const int kk = x - y;
+                const bool down = kk == -e || (kk != e && w[offset + kk - 1] < w[offset + kk + 1]);
+                const int px = w[offset + (down ? kk + 1 : kk - 1)];
+                const int py = px - (down ? kk + 1 : kk - 1);
+                if (down)
+                    come[static_cast<std::size_t>(py)] = 1;
+                else
+                    gone[static_cast<std::size_t>(px)] = 1;
+                x = px, y = py;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::vector<Rect> ChangedRegions(const std::vector<DrawCommand>& before,
                                  const std::vector<DrawCommand>& after, TextMeasurer& measurer,
                                  Vec2 canvas) {
-    // Commands alike at both ends are left out; what differs between is changed.
+    // Commands alike at both ends are left out at once.
     std::size_t head = 0;
     while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
     std::size_t tail = 0;
@@ -1137,20 +1214,32 @@ std::vector<Rect> ChangedRegions(const std::vector<DrawCommand>& before,
            before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
         ++tail;
     const std::size_t oldEnd = before.size() - tail, newEnd = after.size() - tail;
+    // Between them, the commands the two frames share in order are drawn the same: a pixel that
+    // none of the others reaches is drawn by the same commands in the same order. (A trail bar
+    // added under the tiles while the word over them changes touches only those two places.)
+    const int n = static_cast<int>(oldEnd - head), m = static_cast<int>(newEnd - head);
+    std::vector<char> gone(static_cast<std::size_t>(n), 0), come(static_cast<std::size_t>(m), 0);
+    std::vector<std::uint64_t> oldHash, newHash;
+    for (std::size_t i = head; i < oldEnd; ++i) oldHash.push_back(HashOf(before[i]));
+    for (std::size_t i = head; i < newEnd; ++i) newHash.push_back(HashOf(after[i]));
+    auto same = [&](int i, int j) {
+        return oldHash[static_cast<std::size_t>(i)] == newHash[static_cast<std::size_t>(j)] &&
+               before[head + static_cast<std::size_t>(i)] ==
+                   after[head + static_cast<std::size_t>(j)];
+    };
+    // Past a few hundred differences it is a new screen: everything between counts as changed.
+    constexpr int kMostDifferences = 256;
+    if (!Diff(n, m, same, kMostDifferences, gone, come)) {
+        std::fill(gone.begin(), gone.end(), 1);
+        std::fill(come.begin(), come.end(), 1);
+    }
     std::vector<Rect> regions;
     auto add = [&](const DrawCommand& d) { regions.push_back(Reach(d, measurer)); };
-    if (oldEnd - head == newEnd - head) {
-        // The same count: only the commands that differ, and where both of them reach.
-        for (std::size_t i = head; i < oldEnd; ++i)
-            if (!(before[i] == after[i])) {
-                add(before[i]);
-                add(after[i]);
-            }
-    } else {
-        for (std::size_t i = head; i < oldEnd; ++i) add(before[i]);
-        for (std::size_t i = head; i < newEnd; ++i) add(after[i]);
-    }
-    // On the canvas only, then merged where they overlap, so no pixel is drawn twice.
+    for (int i = 0; i < n; ++i)
+        if (gone[static_cast<std::size_t>(i)]) add(before[head + static_cast<std::size_t>(i)]);
+    for (int j = 0; j < m; ++j)
+        if (come[static_cast<std::size_t>(j)]) add(after[head + static_cast<std::size_t>(j)]);
+    // On the canvas only.
     const Rect screen{0, 0, canvas.x, canvas.y};
     std::vector<Rect> merged;
     for (Rect r : regions) {
@@ -1159,36 +1248,37 @@ std::vector<Rect> ChangedRegions(const std::vector<DrawCommand>& before,
         if (x1 <= x0 || y1 <= y0) continue;
         merged.push_back({x0, y0, x1 - x0, y1 - y0});
     }
+    // Two regions become one where the rect around both costs no more than the two passes:
+    // drawing a pixel twice gives the same picture, so overlapping ones may stay apart (a
+    // slanted trail bar and the tile at its end would otherwise become one large square).
+    auto area = [](const Rect& r) { return r.w * r.h; };
+    constexpr float kPassCost = 64 * 64;  // canvas units: what one more clipped pass costs
+    auto worth = [&](const Rect& a, const Rect& b) {
+        return area(Union(a, b)) <= area(a) + area(b) + kPassCost;
+    };
     for (bool joined = true; joined;) {
         joined = false;
         for (std::size_t i = 0; i < merged.size() && !joined; ++i)
             for (std::size_t j = i + 1; j < merged.size() && !joined; ++j)
-                if (Overlap(merged[i], merged[j])) {
+                if (worth(merged[i], merged[j])) {
                     merged[i] = Union(merged[i], merged[j]);
                     merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(j));
                     joined = true;
                 }
     }
-    // Many small changes (a swipe's trail, tiles lighting up) are cheaper as fewer passes.
+    // Many small changes (tiles lighting up all over) are cheaper as fewer passes.
     constexpr std::size_t kMostRegions = 8;
     while (merged.size() > kMostRegions) {
-        std::size_t best = 1;
+        std::size_t bestI = 0, bestJ = 1;
         float cost = 1e30f;
-        for (std::size_t j = 1; j < merged.size(); ++j) {
-            const Rect u = Union(merged[0], merged[j]);
-            const float extra = u.w * u.h - merged[0].w * merged[0].h - merged[j].w * merged[j].h;
-            if (extra < cost) cost = extra, best = j;
-        }
-        merged[0] = Union(merged[0], merged[best]);
-        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(best));
-        // The union may now overlap others: join those too.
-        for (std::size_t j = 1; j < merged.size();)
-            if (Overlap(merged[0], merged[j])) {
-                merged[0] = Union(merged[0], merged[j]);
-                merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(j));
-            } else {
-                ++j;
+        for (std::size_t i = 0; i < merged.size(); ++i)
+            for (std::size_t j = i + 1; j < merged.size(); ++j) {
+                const float extra =
+                    area(Union(merged[i], merged[j])) - area(merged[i]) - area(merged[j]);
+                if (extra < cost) cost = extra, bestI = i, bestJ = j;
             }
+        merged[bestI] = Union(merged[bestI], merged[bestJ]);
+        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(bestJ));
     }
     return merged;
 }

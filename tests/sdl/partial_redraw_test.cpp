@@ -75,7 +75,9 @@ class PartialRedraw : public ::testing::Test {
         if (auto* canvas = dynamic_cast<sdl::SdlCanvas*>(&backend->canvas()))
             canvas->SetSightingsToSettle(1);
         counter = std::make_unique<ClipCounter>(backend->canvas());
-        // A grid of tiles with letters, a rotated card, a shade over part of it and a title.
+        // A grid of tiles with letters, a rotated card, a shade over part of it and a title; under
+        // them all an empty holder for a swipe's trail.
+        world.CreateObject("Trail");
         for (int i = 0; i < 12; ++i) {
             Object& tile = world.CreateObject("Tile" + std::to_string(i));
             tile.localPosition = {200.f + 190 * (i % 4), 500.f + 190 * (i / 4), 0};
@@ -180,6 +182,19 @@ const Change kChanges[] = {
      }},
     {"the shade fades",
      [](PartialRedraw& t) { t.world.FindByName("Shade")->GetComponent<Image>()->color.a = 0.2f; }},
+    {"a turned bar slides in under the tiles while the title changes",
+     [](PartialRedraw& t) {
+         Object& bar = t.world.CreateObject("Bar", t.world.FindByName("Trail"));
+         bar.localPosition = {485, 595, 0};
+         bar.size = {268, 30};
+         bar.rotation = 45;
+         bar.AddComponent<Image>().sprite = "bar";
+         t.titleLabel->SetText(u"Partial 333");
+     }},
+    {"tiles shake sideways by fractions of a unit",
+     [](PartialRedraw& t) {
+         for (int i : {4, 5, 6}) t.tiles[static_cast<size_t>(i)]->localPosition.x += 2.6f;
+     }},
 };
 
 TEST_F(PartialRedraw, EachChangeLeavesThePictureAFullRedrawGives) {
@@ -313,6 +328,15 @@ TEST(PartialRedrawRegions, AreEmptyForTheSameFrameAndHoldEveryChange) {
          {sprite(0, 10), sprite(500, 500), sprite(900, 1710)},
          {{0, 10, 100, 100}, {900, 1710, 100, 100}},
          2 * 300 * 300},
+        // Everything between the two changes is drawn the same, so it is left out.
+        {"one added at the bottom while the top one changes",
+         {sprite(100, 900), sprite(0, 0), sprite(500, 500), sprite(910, 1700)},
+         {{100, 900, 100, 100}, {900, 1700, 100, 100}, {910, 1700, 100, 100}},
+         2 * 170 * 160},
+        {"the middle one swapped for two",
+         {sprite(0, 0), sprite(300, 1000), sprite(600, 1000), sprite(900, 1700)},
+         {{500, 500, 100, 100}, {300, 1000, 100, 100}, {600, 1000, 100, 100}},
+         3 * 160 * 160},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,6 +348,37 @@ TEST(PartialRedrawRegions, AreEmptyForTheSameFrameAndHoldEveryChange) {
             EXPECT_TRUE(contains(regions, onCanvas)) << r.x << "," << r.y;
         }
         EXPECT_LE(area, c.mostArea);
+    }
+}
+
+// A thin bar turned a little covers little more than its own box, not the square it turns in;
+// turned by 90 degrees its box stands up.
+TEST(PartialRedrawRegions, ATurnedBarReachesOnlyAroundItself) {
+    ApproximateMeasurer measurer;
+    DrawCommand bar;
+    bar.sprite = "bar";
+    bar.rect = {400, 900, 280, 30};
+    bar.color = kWhite;
+    struct Case {
+        float degrees;
+        Rect mustHold;  // the turned bar's own box
+        float mostArea;
+    };
+    const Case cases[] = {
+        {0, {400, 900, 280, 30}, 300 * 60},
+        {180, {400, 900, 280, 30}, 300 * 60},
+        {90, {525, 775, 30, 280}, 60 * 300},
+        {10, {400, 877, 281, 77}, 300 * 110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        bar.rotation = c.degrees;
+        const Rect r = Reach(bar, measurer);
+        EXPECT_LE(r.x, c.mustHold.x);
+        EXPECT_LE(r.y, c.mustHold.y);
+        EXPECT_GE(r.x + r.w, c.mustHold.x + c.mustHold.w);
+        EXPECT_GE(r.y + r.h, c.mustHold.y + c.mustHold.h);
+        EXPECT_LE(r.w * r.h, c.mostArea);
     }
 }
 
