@@ -370,13 +370,23 @@ void BM_GoalRedraw(benchmark::State& state) {
         panel->SetActive(true);
         for (int i = 0; i < 90; ++i) screen.Frame();  // shown and settled
     }
+    // range(1) 1: cold, the kept picture of the screen's still bottom drawn again too, as on the
+    // first frame of a screen; 0: over that picture, as once the screen has been still a while.
+    const bool cold = state.range(1) == 1;
+    if (!cold)
+        for (int i = 0; i < 150; ++i) screen.Frame();  // still long enough to be kept
     for (auto _ : state) {
-        screen.world().ForceRedraw();
+        if (cold)
+            screen.world().ForceRedrawFromScratch();
+        else
+            screen.world().ForceRedraw();
         screen.Frame();
     }
-    state.SetLabel(kGoalScreens[which]);
+    state.SetLabel(std::string(kGoalScreens[which]) + (cold ? ", cold" : ", over the kept bottom"));
 }
-BENCHMARK(BM_GoalRedraw)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GoalRedraw)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // A canvas that takes the draw calls and draws nothing: what the engine costs up to the renderer.
 class NoCanvas final : public engine::Canvas {

@@ -40,6 +40,17 @@ class Canvas {
     // each under a clip (canvas units; null: none), cleared and drawn again from the bottom up.
     virtual bool KeepsPicture() const { return false; }
     virtual void SetClip(const Rect* /*clip*/) {}
+
+    // A second picture kept apart from the frame: the bottom of the draw list, the commands that
+    // stayed the same for a while, already composited. What is drawn between BeginBase and
+    // EndBase goes into it (clip and clear work there as on the frame); RestoreBase copies it into
+    // the frame under the clip, in place of a clear, and the rest is drawn over it. KeepsBase:
+    // it holds what was last drawn into it.
+    virtual bool HasBase() const { return false; }
+    virtual bool KeepsBase() const { return false; }
+    virtual void BeginBase() {}
+    virtual void EndBase() {}
+    virtual void RestoreBase() {}
 };
 
 // Width of a single line of display text, for wrapping; the SDL backend measures with the real

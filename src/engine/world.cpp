@@ -22,7 +22,8 @@ World::World()
       audio_(&recordingAudio_),
       platform_(&recordingPlatform_),
       measurer_(&approximateMeasurer_),
-      lastDraw_(std::make_unique<std::vector<DrawCommand>>()) {}
+      lastDraw_(std::make_unique<std::vector<DrawCommand>>()),
+      baseDraw_(std::make_unique<std::vector<DrawCommand>>()) {}
 
 void World::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
 
@@ -984,6 +985,42 @@ float World::FadeOf(const Object& o) {
     return alpha;
 }
 
+namespace {
+
+void DrawOne(const DrawCommand& d, Canvas& canvas) {
+    switch (d.kind) {
+        case DrawCommand::Kind::Sprite:
+            canvas.DrawSprite(d.sprite, d.rect, d.color, d.rotation);
+            break;
+        case DrawCommand::Kind::Text:
+            canvas.DrawText(d.text, d.style, d.color, d.rect, d.align, d.rotation);
+            break;
+        case DrawCommand::Kind::Line:
+            canvas.DrawLine(d.from, d.to, d.width, d.color);
+            break;
+    }
+}
+
+float AreaOf(const std::vector<Rect>& regions) {
+    float area = 0;
+    for (const Rect& r : regions) area += r.w * r.h;
+    return area;
+}
+
+// Past half the screen, one pass over everything is cheaper than clipped passes.
+bool MostOfTheScreen(const std::vector<Rect>& regions, Vec2 screen) {
+    return AreaOf(regions) > 0.5f * screen.x * screen.y;
+}
+
+// Draws commands [from, to) that reach into the canvas's clip `region` (all of them without one).
+void DrawRange(const std::vector<DrawCommand>& commands, std::size_t from, std::size_t to,
+               const Rect* region, Canvas& canvas, TextMeasurer& measurer) {
+    for (std::size_t i = from; i < to; ++i)
+        if (!region || Overlap(Reach(commands[i], measurer), *region)) DrawOne(commands[i], canvas);
+}
+
+}  // namespace
+
 bool World::Draw(Canvas& target) {
     // Layout runs no game code: the live list is walked.
     for (Component* c : lists_[kLayouts])
@@ -1015,30 +1052,115 @@ bool World::Draw(Canvas& target) {
     const bool sameCanvas =
         &target == lastCanvas_ && backgroundTop == lastTop_ && backgroundBottom == lastBottom_;
     const bool unchanged = sameCanvas && commands == *lastDraw_;
-    if (unchanged && !forceRedraw_) return false;
+    const bool idle = unchanged && !forceRedraw_;
+    const bool withBase = target.HasBase();
+    if (idle && !withBase) return false;
+
+    // How many commands at the bottom stayed as they were, over the last frames: those are kept
+    // composited in the canvas's base picture, and a changed region is a copy of it with only the
+    // commands above drawn over.
+    std::size_t head = 0;
+    if (sameCanvas)
+        while (head < commands.size() && head < lastDraw_->size() &&
+               commands[head] == (*lastDraw_)[head])
+            ++head;
+    steadyHeads_[steadyAt_] = head;
+    steadyAt_ = (steadyAt_ + 1) % kSteadyFrames;
+    const std::size_t steady = *std::min_element(steadyHeads_.begin(), steadyHeads_.end());
+
     bool full = forceRedraw_ || !sameCanvas || !target.KeepsPicture();
     std::vector<Rect> regions;
-    if (!full) {
-        const Vec2 screen = target.size();
+    const Vec2 screen = target.size();
+    if (!idle && !full) {
         regions = ChangedRegions(*lastDraw_, commands, measurer_, screen);
-        float area = 0;
-        for (const Rect& r : regions) area += r.w * r.h;
-        // Past half the screen, one pass over everything is cheaper than clipped passes.
-        full = area > 0.5f * screen.x * screen.y;
+        full = MostOfTheScreen(regions, screen);
     }
-    forceRedraw_ = false;
-    if (full) {
-        Replay(commands, target, backgroundTop, backgroundBottom);
-    } else {
-        std::vector<DrawCommand> touching;
-        for (const Rect& region : regions) {
-            touching.clear();
-            for (const DrawCommand& d : commands)
-                if (Overlap(Reach(d, measurer_), region)) touching.push_back(d);
-            target.SetClip(&region);
-            Replay(touching, target, backgroundTop, backgroundBottom);
+    if (!withBase) {
+        forceRedraw_ = false;
+        if (full) {
+            Replay(commands, target, backgroundTop, backgroundBottom);
+        } else {
+            for (const Rect& region : regions) {
+                target.SetClip(&region);
+                target.Clear(backgroundTop, backgroundBottom);
+                DrawRange(commands, 0, commands.size(), &region, target, measurer_);
+            }
+            target.SetClip(nullptr);
         }
-        target.SetClip(nullptr);
+    } else {
+        // The base follows the steady bottom: up only on a still frame or when the whole screen is
+        // drawn anyway, where adding to it costs little.
+        const bool baseNew = baseStale_ || !sameCanvas || !target.KeepsBase();
+        std::size_t split = std::min(baseDraw_->size(), commands.size());
+        // Down only once changes below it keep coming: taking commands out of it redraws where they
+        // reach, too much for one change (which is then drawn into it instead).
+        std::size_t recentBelow = 0, recentLowest = split;
+        for (std::size_t i = 1; i <= kRecentFrames; ++i) {
+            const std::size_t h = steadyHeads_[(steadyAt_ + kSteadyFrames - i) % kSteadyFrames];
+            if (h < split) ++recentBelow;
+            recentLowest = std::min(recentLowest, h);
+        }
+        if (baseNew)
+            split = steady;
+        else if (recentBelow >= 2)
+            split = recentLowest;
+        else if ((idle || full) && steady > split)
+            split = steady;
+        split = std::min(split, commands.size());
+        const bool baseSame = !baseNew && baseDraw_->size() == split &&
+                              std::equal(baseDraw_->begin(), baseDraw_->end(), commands.begin());
+        if (!baseSame) {
+            std::vector<DrawCommand> bottom(commands.begin(),
+                                            commands.begin() + static_cast<std::ptrdiff_t>(split));
+            std::vector<Rect> baseRegions;
+            bool baseFull = baseNew;
+            if (!baseFull) {
+                baseRegions = ChangedRegions(*baseDraw_, bottom, measurer_, screen);
+                baseFull = MostOfTheScreen(baseRegions, screen);
+            }
+            target.BeginBase();
+            const bool intoBase = target.HasBase();
+            if (baseFull) {
+                Replay(bottom, target, backgroundTop, backgroundBottom);
+            } else {
+                for (const Rect& region : baseRegions) {
+                    target.SetClip(&region);
+                    target.Clear(backgroundTop, backgroundBottom);
+                    DrawRange(bottom, 0, bottom.size(), &region, target, measurer_);
+                }
+                target.SetClip(nullptr);
+            }
+            target.EndBase();
+            *baseDraw_ = std::move(bottom);
+            baseStale_ = false;
+            if (!intoBase) {
+                // The canvas could not keep the base after all (logged there): what went into the
+                // frame instead is painted over by a whole frame, drawn the plain way.
+                baseStale_ = true;
+                baseDraw_->clear();
+                Replay(commands, target, backgroundTop, backgroundBottom);
+                forceRedraw_ = false;
+                *lastDraw_ = std::move(commands);
+                lastCanvas_ = &target;
+                lastTop_ = backgroundTop;
+                lastBottom_ = backgroundBottom;
+                return true;
+            }
+        }
+        if (idle) return false;
+        forceRedraw_ = false;
+        if (full) {
+            target.SetClip(nullptr);
+            target.RestoreBase();
+            DrawRange(commands, split, commands.size(), nullptr, target, measurer_);
+        } else {
+            for (const Rect& region : regions) {
+                target.SetClip(&region);
+                target.RestoreBase();
+                DrawRange(commands, split, commands.size(), &region, target, measurer_);
+            }
+            target.SetClip(nullptr);
+        }
     }
     *lastDraw_ = std::move(commands);
     lastCanvas_ = &target;

@@ -14,6 +14,7 @@
 //  10. deferred destroys
 //  11. a requested scene load
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -143,6 +144,12 @@ class World {
     // Quiet frames (nothing drawn, no input) after a change before the world counts as still:
     // an Update that follows another's change acts a frame or two after it.
     static constexpr int kSettleFrames = 3;
+    // Like ForceRedraw, and the canvas's picture of the still bottom of the screen is drawn again
+    // too: the next frame is drawn from nothing (a cold frame).
+    void ForceRedrawFromScratch() {
+        forceRedraw_ = true;
+        baseStale_ = true;
+    }
     // The backdrop under everything, a vertical gradient; the game sets its own.
     Color backgroundTop = Color::Bytes(0, 0, 0);
     Color backgroundBottom = Color::Bytes(0, 0, 0);
@@ -301,6 +308,14 @@ class World {
     std::unique_ptr<std::vector<DrawCommand>> lastDraw_;
     const Canvas* lastCanvas_ = nullptr;  // null until the first frame is drawn
     Color lastTop_, lastBottom_;
+    // Where the canvas keeps a picture of the bottom of the draw list: that bottom as last drawn
+    // there, and for the last frames how many commands at the bottom had stayed the same.
+    std::unique_ptr<std::vector<DrawCommand>> baseDraw_;
+    static constexpr std::size_t kSteadyFrames = 120;
+    static constexpr std::size_t kRecentFrames = 8;
+    std::array<std::size_t, kSteadyFrames> steadyHeads_{};
+    std::size_t steadyAt_ = 0;
+    bool baseStale_ = true;
 };
 
 }  // namespace engine

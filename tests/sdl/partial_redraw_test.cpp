@@ -47,8 +47,18 @@ class ClipCounter final : public Canvas {
         clipped += clip != nullptr;
         inner_.SetClip(clip);
     }
+    bool HasBase() const override { return withBase && inner_.HasBase(); }
+    bool KeepsBase() const override { return withBase && inner_.KeepsBase(); }
+    void BeginBase() override { inner_.BeginBase(); }
+    void EndBase() override { inner_.EndBase(); }
+    void RestoreBase() override {
+        ++restored;
+        inner_.RestoreBase();
+    }
     int drawn = 0;
     int clipped = 0;
+    int restored = 0;
+    bool withBase = true;
 
   private:
     Canvas& inner_;
@@ -134,6 +144,8 @@ class PartialRedraw : public ::testing::Test {
         return drew;
     }
 
+    void ChangesOverTheKeptBottom(bool withBase);
+
     fs::path folder;
     std::unique_ptr<sdl::Backend> backend;
     World world;
@@ -208,7 +220,7 @@ TEST_F(PartialRedraw, EachChangeLeavesThePictureAFullRedrawGives) {
             EXPECT_GT(counter->clipped, 0) << "drawn in full: the change should be small";
         }
         const std::string partial = Picture("partial");
-        world.ForceRedraw();
+        world.ForceRedrawFromScratch();
         ASSERT_TRUE(Frame());
         EXPECT_TRUE(partial == Picture("full")) << "the partial redraw left a different picture";
     }
@@ -222,9 +234,55 @@ TEST_F(PartialRedraw, ChangesOneAfterAnotherEndAtTheFullPicture) {
         ASSERT_TRUE(Frame()) << change.what;
     }
     const std::string partial = Picture("partial");
-    world.ForceRedraw();
+    world.ForceRedrawFromScratch();
     ASSERT_TRUE(Frame());
     EXPECT_TRUE(partial == Picture("full")) << "the partial redraws left a different picture";
+}
+
+// After a still spell the bottom of the screen is kept as a picture of its own and changes are
+// drawn over a copy of it. Each change, below or above where that picture ends, and a redraw of
+// the whole screen from it, must give the picture drawn from nothing; and the same without it.
+void PartialRedraw::ChangesOverTheKeptBottom(bool withBase) {
+    counter->withBase = withBase;
+    ASSERT_TRUE(Frame());
+    auto drawnFromNothing = [&] {
+        world.ForceRedrawFromScratch();
+        EXPECT_TRUE(Frame());
+        return Picture("cold");
+    };
+    for (const Change& change : kChanges) {
+        SCOPED_TRACE(change.what);
+        for (int i = 0; i < 40; ++i) EXPECT_FALSE(Frame()) << "a still screen drew";
+        counter->restored = 0;
+        change.apply(*this);
+        ASSERT_TRUE(Frame());
+        EXPECT_EQ(counter->restored > 0, withBase);
+        const std::string partial = Picture("partial");
+        world.ForceRedraw();
+        ASSERT_TRUE(Frame());
+        const std::string whole = Picture("whole");
+        const std::string cold = drawnFromNothing();
+        EXPECT_TRUE(partial == cold) << "the change left a different picture";
+        EXPECT_TRUE(whole == cold) << "the screen redrawn over the kept bottom differs";
+    }
+    if (!withBase) return;
+    // Still long enough, the whole screen is the kept bottom: redrawn, it is one copy of it.
+    for (int i = 0; i < 150; ++i) EXPECT_FALSE(Frame());
+    world.ForceRedraw();
+    counter->drawn = 0;
+    counter->restored = 0;
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(counter->drawn, 0);
+    EXPECT_EQ(counter->restored, 1);
+    const std::string copied = Picture("copied");
+    EXPECT_TRUE(copied == drawnFromNothing()) << "the kept bottom is not the screen";
+}
+
+TEST_F(PartialRedraw, ChangesOverTheKeptBottomGiveThePictureDrawnFromNothing) {
+    ChangesOverTheKeptBottom(true);
+}
+TEST_F(PartialRedraw, ChangesWithoutAKeptBottomGiveThePictureDrawnFromNothing) {
+    ChangesOverTheKeptBottom(false);
 }
 
 // The rows of a PNG file as RGBA bytes; empty when it cannot be read.

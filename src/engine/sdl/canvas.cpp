@@ -86,6 +86,74 @@ void SdlCanvas::ForgetTextures() {
     textures_.clear();
     sliceCentres_.clear();
     pictureKept_ = false;
+    if (inBase_) EndBase();
+    if (base_) SDL_DestroyTexture(base_);
+    base_ = nullptr;
+    baseKept_ = false;
+    baseFailed_ = false;
+}
+
+bool SdlCanvas::HasBase() const {
+    // Only where the frame itself keeps its picture: otherwise every frame is drawn in full and a
+    // second picture would only cost a copy more.
+    return targetKeeps_ && !baseFailed_ && SDL_RenderTargetSupported(renderer_);
+}
+
+void SdlCanvas::BeginBase() {
+    if (inBase_ || !HasBase()) return;
+    int w = 0, h = 0;
+    if (base_ && (SDL_QueryTexture(base_, nullptr, nullptr, &w, &h) != 0 || w != box_.width ||
+                  h != box_.height)) {
+        SDL_DestroyTexture(base_);
+        base_ = nullptr;
+    }
+    if (!base_) {
+        baseKept_ = false;
+        base_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  box_.width, box_.height);
+        if (!base_) {
+            Log(std::string("render: no picture for the screen's still part (") + SDL_GetError() +
+                "); drawing everything each time");
+            baseFailed_ = true;
+            return;
+        }
+        SDL_SetTextureBlendMode(base_, SDL_BLENDMODE_NONE);
+    }
+    frameTarget_ = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, base_) != 0) {
+        Log(std::string("render: cannot draw the screen's still part apart (") + SDL_GetError() +
+            "); drawing everything each time");
+        baseFailed_ = true;
+        return;
+    }
+    inBase_ = true;
+    ApplyClip();  // a new target comes without a clip
+}
+
+void SdlCanvas::EndBase() {
+    if (!inBase_) return;
+    inBase_ = false;
+    SDL_SetRenderTarget(renderer_, frameTarget_);
+    frameTarget_ = nullptr;
+    ApplyClip();
+}
+
+void SdlCanvas::RestoreBase() {
+    if (!base_ || inBase_) return;
+    if (clipped_) {
+        ApplyClip();
+        const SDL_Rect whole{0, 0, box_.width, box_.height};
+        SDL_Rect part;
+        // Unscaled: the same rect on both sides, inside the picture.
+        if (SDL_IntersectRect(&clip_, &whole, &part))
+            SDL_RenderCopy(renderer_, base_, &part, &part);
+        return;
+    }
+    // The whole output, bars too, as a full clear would.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, base_, nullptr, nullptr);
+    ApplyClip();
+    pictureKept_ = true;
 }
 
 Rect SdlCanvas::ToPixels(Rect r) const {
@@ -228,7 +296,7 @@ void SdlCanvas::ApplyClip() {
 void SdlCanvas::Clear(Color top, Color bottom) {
     // The frame's target may have been set since the clip was: set it again.
     ApplyClip();
-    if (!clipped_) pictureKept_ = true;
+    if (!clipped_) (inBase_ ? baseKept_ : pictureKept_) = true;
     Color bar{bottom.r * 0.45f, bottom.g * 0.45f, bottom.b * 0.45f, 1};
     SDL_Color barBytes = Bytes(bar);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

@@ -48,12 +48,14 @@ class SdlCanvas final : public Canvas {
     void SetLetterbox(const Letterbox& box) {
         box_ = box;
         pictureKept_ = false;
+        baseKept_ = false;
     }
     // Whether the target holds the last frame between frames (an offscreen surface, a texture);
     // the backend says so. Lost again on a resize or a lost renderer, until the next full clear.
     void SetTargetKeepsPicture(bool keeps) {
         targetKeeps_ = keeps;
         pictureKept_ = false;
+        baseKept_ = false;
     }
     const Letterbox& letterbox() const { return box_; }
     size_t cachedTextLines() const { return lines_.size(); }
@@ -83,6 +85,11 @@ class SdlCanvas final : public Canvas {
     void SetSightingsToSettle(int sightings) { sightingsToSettle_ = std::max(sightings, 1); }
     bool KeepsPicture() const override { return targetKeeps_ && pictureKept_; }
     void SetClip(const Rect* clip) override;
+    bool HasBase() const override;
+    bool KeepsBase() const override { return HasBase() && baseKept_; }
+    void BeginBase() override;
+    void EndBase() override;
+    void RestoreBase() override;
 
   private:
     struct Piece;
@@ -119,6 +126,12 @@ class SdlCanvas final : public Canvas {
     bool pictureKept_ = false;
     bool clipped_ = false;
     SDL_Rect clip_{};  // pixels
+    // The base picture, the size of the output, in the frame's format so copying it back is exact.
+    SDL_Texture* base_ = nullptr;
+    SDL_Texture* frameTarget_ = nullptr;  // the frame's target while drawing into the base
+    bool inBase_ = false;
+    bool baseKept_ = false;
+    bool baseFailed_ = false;
     std::map<std::string, SDL_Texture*, std::less<>> textures_;
     std::map<SDL_Texture*, Color> sliceCentres_;  // the flat middle of each nine-slice texture
     // Bounded by bytes, so memory stays flat over a session whatever the screens draw. Sized on
