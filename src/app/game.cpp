@@ -90,7 +90,7 @@ class Game::FrameCanvas final : public engine::Canvas {
     explicit FrameCanvas(engine::sdl::Backend& backend) : backend_(backend) {}
     engine::Vec2 size() const override { return backend_.canvas().size(); }
     void Clear(engine::Color top, engine::Color bottom) override {
-        backend_.BeginFrame();
+        if (!inBase_) backend_.BeginFrame();
         backend_.canvas().Clear(top, bottom);
     }
     void DrawSprite(std::string_view sprite, engine::Rect rect, engine::Color tint,
@@ -106,9 +106,30 @@ class Game::FrameCanvas final : public engine::Canvas {
     }
     bool KeepsPicture() const override { return backend_.canvas().KeepsPicture(); }
     void SetClip(const engine::Rect* clip) override { backend_.canvas().SetClip(clip); }
+    bool ExactUnderClip(std::string_view sprite, engine::Rect rect, engine::Color tint,
+                        float rotation) override {
+        return backend_.canvas().ExactUnderClip(sprite, rect, tint, rotation);
+    }
+    bool HasBase() const override { return backend_.canvas().HasBase(); }
+    bool KeepsBase() const override { return backend_.canvas().KeepsBase(); }
+    // The frame is begun before the base takes the drawing, so ending the base goes back to it.
+    void BeginBase() override {
+        backend_.BeginFrame();
+        inBase_ = true;
+        backend_.canvas().BeginBase();
+    }
+    void EndBase() override {
+        backend_.canvas().EndBase();
+        inBase_ = false;
+    }
+    void RestoreBase() override {
+        backend_.BeginFrame();
+        backend_.canvas().RestoreBase();
+    }
 
   private:
     engine::sdl::Backend& backend_;
+    bool inBase_ = false;
 };
 
 std::unique_ptr<Game> Game::Start(const Options& options, int* exitCode, StoreWrapper wrapStore) {

@@ -46,6 +46,12 @@ class Canvas {
     // EndBase goes into it (clip and clear work there as on the frame); RestoreBase copies it into
     // the frame under the clip, in place of a clear, and the rest is drawn over it. KeepsBase:
     // it holds what was last drawn into it.
+    // Whether a sprite drawn under a clip gives exactly the pixels it gives drawn whole. A scaled
+    // copy is sampled from where the clip cuts it, so a changed region must hold such one whole.
+    virtual bool ExactUnderClip(std::string_view /*sprite*/, Rect /*rect*/, Color /*tint*/,
+                                float /*rotation*/) {
+        return true;
+    }
     virtual bool HasBase() const { return false; }
     virtual bool KeepsBase() const { return false; }
     virtual void BeginBase() {}

@@ -1012,6 +1012,39 @@ bool MostOfTheScreen(const std::vector<Rect>& regions, Vec2 screen) {
     return AreaOf(regions) > 0.5f * screen.x * screen.y;
 }
 
+Rect Union(const Rect& a, const Rect& b);
+
+// Grows each region over every command in `commands` that the canvas cannot draw cut by a clip
+// and that the region cuts, until none is cut (a few rounds at most: what is left is then whole).
+void HoldWhole(std::vector<Rect>& regions, const std::vector<DrawCommand>& commands, Canvas& canvas,
+               TextMeasurer& measurer, Vec2 screen) {
+    if (regions.empty()) return;
+    std::vector<Rect> inexact;
+    for (const DrawCommand& d : commands) {
+        if (d.kind == DrawCommand::Kind::Text) continue;  // lines are copied unscaled
+        if (d.kind == DrawCommand::Kind::Sprite &&
+            canvas.ExactUnderClip(d.sprite, d.rect, d.color, d.rotation))
+            continue;
+        const Rect r = Reach(d, measurer);
+        const float x0 = std::max(r.x, 0.f), y0 = std::max(r.y, 0.f);
+        const float x1 = std::min(r.x + r.w, screen.x), y1 = std::min(r.y + r.h, screen.y);
+        if (x1 > x0 && y1 > y0) inexact.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    auto inside = [](const Rect& a, const Rect& b) {  // a within b
+        return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+    };
+    for (int round = 0; round < 4; ++round) {
+        bool grew = false;
+        for (Rect& region : regions)
+            for (const Rect& r : inexact)
+                if (Overlap(r, region) && !inside(r, region)) {
+                    region = Union(region, r);
+                    grew = true;
+                }
+        if (!grew) return;
+    }
+}
+
 // Draws commands [from, to) that reach into the canvas's clip `region` (all of them without one).
 void DrawRange(const std::vector<DrawCommand>& commands, std::size_t from, std::size_t to,
                const Rect* region, Canvas& canvas, TextMeasurer& measurer) {
@@ -1073,6 +1106,7 @@ bool World::Draw(Canvas& target) {
     const Vec2 screen = target.size();
     if (!idle && !full) {
         regions = ChangedRegions(*lastDraw_, commands, measurer_, screen);
+        HoldWhole(regions, commands, target, measurer_, screen);
         full = MostOfTheScreen(regions, screen);
     }
     if (!withBase) {
@@ -1116,6 +1150,7 @@ bool World::Draw(Canvas& target) {
             bool baseFull = baseNew;
             if (!baseFull) {
                 baseRegions = ChangedRegions(*baseDraw_, bottom, measurer_, screen);
+                HoldWhole(baseRegions, bottom, target, measurer_, screen);
                 baseFull = MostOfTheScreen(baseRegions, screen);
             }
             target.BeginBase();

@@ -47,6 +47,9 @@ class ClipCounter final : public Canvas {
         clipped += clip != nullptr;
         inner_.SetClip(clip);
     }
+    bool ExactUnderClip(std::string_view sprite, Rect rect, Color tint, float rotation) override {
+        return inner_.ExactUnderClip(sprite, rect, tint, rotation);
+    }
     bool HasBase() const override { return withBase && inner_.HasBase(); }
     bool KeepsBase() const override { return withBase && inner_.KeepsBase(); }
     void BeginBase() override { inner_.BeginBase(); }
@@ -101,6 +104,12 @@ class PartialRedraw : public ::testing::Test {
             label.color = Color::Bytes(40, 40, 48);
             tiles.push_back(&tile);
         }
+        // A scaled picture that a change next to it cuts into: it is sampled from where a clip
+        // cuts it, so it must be drawn whole.
+        Object& coin = world.CreateObject("Coin");
+        coin.localPosition = {930, 500, 0};
+        coin.size = {140, 140};
+        coin.AddComponent<Image>().sprite = "circle";
         Object& card = world.CreateObject("Card");
         card.localPosition = {540, 1300, 0};
         card.size = {500, 160};
@@ -202,6 +211,10 @@ const Change kChanges[] = {
          bar.rotation = 45;
          bar.AddComponent<Image>().sprite = "bar";
          t.titleLabel->SetText(u"Partial 333");
+     }},
+    {"a tile beside a scaled picture lights up",
+     [](PartialRedraw& t) {
+         t.tiles[3]->GetComponent<Image>()->color = Color::Bytes(255, 214, 102);
      }},
     {"tiles shake sideways by fractions of a unit",
      [](PartialRedraw& t) {

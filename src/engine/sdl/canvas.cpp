@@ -391,6 +391,32 @@ constexpr int kLargestSizedSprite = 640 * 640;  // pixels; larger ones are mostl
 
 }  // namespace
 
+bool SdlCanvas::ExactUnderClip(std::string_view sprite, Rect rect, Color tint, float rotation) {
+    // Turned ones are made whole and then copied unscaled, as are fills.
+    if (std::isfinite(rotation) && rotation != 0) return true;
+    if (sprite.substr(0, kEmojiPrefix.size()) == kEmojiPrefix) return false;
+    const SpriteArt* art = art_.Find(sprite);
+    if (!art || art->kind == SpriteArt::Kind::Fill) return true;
+    if (art->kind == SpriteArt::Kind::Picture || !Finite(rect)) return false;
+    // A rounded one once it has its pictures for this size; until then its pieces are scaled.
+    const Rect px = ToPixels(rect);
+    const float x0 = std::round(px.x), y0 = std::round(px.y);
+    const float w = std::round(px.x + px.w) - x0, h = std::round(px.y + px.h) - y0;
+    if (w < 1 || h < 1) return false;
+    const RoundedSize look = SizeFor(*art, w, h);
+    std::string key(sprite);
+    key += ':' + std::to_string(look.width) + 'x' + std::to_string(look.height);
+    auto made = [&](const char* part) {
+        const TextureCache::Entry* entry = sprites_.Find(key + part);
+        return entry && entry->texture;
+    };
+    if (w * h > kLargestSizedSprite)
+        return look.shadow.alpha <= 0 && made(":top") && made(":bottom") && made(":left") &&
+               made(":right");
+    if (look.shadow.alpha > 0 && tint.a < 0.999f) return made(":shadow") && made(":body");
+    return made("");
+}
+
 bool SdlCanvas::SizedSprite(std::string_view sprite, const SpriteArt& art, Rect px, Color tint) {
     // Whole pixels, as the piece-by-piece draw cuts them.
     const float x0 = std::round(px.x), y0 = std::round(px.y);

@@ -85,6 +85,7 @@ class SdlCanvas final : public Canvas {
     void SetSightingsToSettle(int sightings) { sightingsToSettle_ = std::max(sightings, 1); }
     bool KeepsPicture() const override { return targetKeeps_ && pictureKept_; }
     void SetClip(const Rect* clip) override;
+    bool ExactUnderClip(std::string_view sprite, Rect rect, Color tint, float rotation) override;
     bool HasBase() const override;
     bool KeepsBase() const override { return HasBase() && baseKept_; }
     void BeginBase() override;
