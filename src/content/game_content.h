@@ -1,7 +1,6 @@
 #pragma once
 // Everything the game loads from its content folder: each kind's levels (each kind's loader fills
 // its own part) and the word list they are checked against and generated from.
-#include <algorithm>
 #include <memory>
 
 #include "content/game1_content.h"
@@ -19,14 +18,6 @@ struct GameContent {
     // The word list, blocklist, themes and pictures the levels are checked against, and what
     // made levels are drawn from; empty: the authored levels' own words stand in.
     WordList words;
-
-    // Number of general levels in the schedule: enough for every authored level to be reached.
-    // Play goes on past it with generated levels.
-    int generalLevels() const {
-        const std::size_t rounds =
-            std::max({game1.levels.size(), game2.levels.size(), game3.levels.size()});
-        return 3 * static_cast<int>(rounds);
-    }
 
     // Authored levels, then generated ones; made on first use and kept.
     const LevelSupply& supply() const;

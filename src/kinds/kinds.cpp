@@ -1,5 +1,7 @@
 #include "kinds/kinds.h"
 
+#include <algorithm>
+
 #include "game1/game1_kind.h"
 #include "game2/game2_kind.h"
 #include "game3/game3_kind.h"
@@ -15,6 +17,12 @@ const kit::PuzzleKind* ByNumber(int number) {
     for (const kit::PuzzleKind* kind : All())
         if (kind->number == number) return kind;
     return nullptr;
+}
+
+int GeneralLevels(const content::GameContent& content) {
+    std::size_t rounds = 0;
+    for (const kit::PuzzleKind* kind : All()) rounds = std::max(rounds, kind->levelCount(content));
+    return static_cast<int>(All().size() * rounds);
 }
 
 std::vector<content::Problem> LoadLevels(const std::filesystem::path& dir,

@@ -139,7 +139,7 @@ void BuildAll(World& world, const GameContent& content) {
     Object& root = FullScreen(world, nullptr, "Controller");
     root.localPosition = {kW / 2, kH / 2, 0};
     auto& controller = root.AddComponent<shell::Controller>();
-    controller.Games.assign(content.generalLevels(), 0);
+    controller.Games.assign(kinds::GeneralLevels(content), 0);
     controller.kinds = kinds::All();
     controller.endless = true;
     const content::LevelSupply& supply = content.supply();

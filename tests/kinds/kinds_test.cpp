@@ -30,4 +30,19 @@ TEST(Kinds, EachScheduleNumberHasOneCompleteKindInScheduleOrder) {
     for (int outside : {0, 4, -1}) EXPECT_EQ(kinds::ByNumber(outside), nullptr) << outside;
 }
 
+TEST(Kinds, TheScheduleHasEnoughRoundsForTheLongestKindsAuthoredLevels) {
+    struct Case {
+        std::size_t swipe, grid, building;
+        int general;
+    } cases[] = {{0, 0, 0, 0}, {1, 1, 1, 3}, {2, 0, 5, 15}, {7, 3, 1, 21}, {0, 4, 0, 12}};
+    for (const Case& c : cases) {
+        content::GameContent content;
+        content.game1.levels.resize(c.swipe);
+        content.game2.levels.resize(c.grid);
+        content.game3.levels.resize(c.building);
+        EXPECT_EQ(kinds::GeneralLevels(content), c.general)
+            << c.swipe << " " << c.grid << " " << c.building;
+    }
+}
+
 }  // namespace
