@@ -23,26 +23,27 @@ constexpr std::u16string_view kHowToPlay =
 
 const kit::PuzzleKind& Kind() {
     static const kit::PuzzleKind kind{
-        1,
-        "Game1",
-        [](engine::World& world, engine::Object& panel, const content::LevelSupply& levels) {
-            BuildGame1Panel(world, panel, [&levels](int i) { return levels.Game1(i); });
-        },
-        &PlanSwipes,
-        true,
-        true,
-        -450,
-        {},
-        [](engine::Object& panel) -> engine::Object* {
+        .number = 1,
+        .panelName = "Game1",
+        .buildPanel =
+            [](engine::World& world, engine::Object& panel, const content::LevelSupply& levels) {
+                BuildGame1Panel(world, panel, [&levels](int i) { return levels.Game1(i); });
+            },
+        .plan = &PlanSwipes,
+        .playsWholePlan = true,
+        .cornerButtons = true,
+        .cornerButtonsY = -450,
+        .helpButton = {},
+        .hintStrip = [](engine::Object& panel) -> engine::Object* {
             auto* m = Manager(panel);
             return m ? m->AidePanel.get() : nullptr;
         },
-        [](engine::Object& panel) -> engine::Object* {
+        .hintCard = [](engine::Object& panel) -> engine::Object* {
             auto* m = Manager(panel);
             return m ? m->DisplayerAidePanel.get() : nullptr;
         },
-        [](engine::Object& panel, bool tashkeel,
-           bool hinduNumbers) -> std::optional<std::u16string> {
+        .hintWord = [](engine::Object& panel, bool tashkeel,
+                       bool hinduNumbers) -> std::optional<std::u16string> {
             auto* manager = Manager(panel);
             if (!manager) {
                 engine::Log("hint: the game 1 panel has no level manager");
@@ -55,44 +56,48 @@ const kit::PuzzleKind& Kind() {
             }
             return text::DisplayForm(*word, {tashkeel, hinduNumbers});
         },
-        false,
-        true,
-        u"اسحب الحروف",
-        kHowToPlay,
-        1,
-        []() -> int& { return shell::Controller::IndexLevelInGame1; },
-        &shell::Controller::IndexLevelInGame1_Playerbref_Name,
-        1,
-        true,
-        1,
-        false,
-        nullptr,
-        "game1.json",
-        "word swipe",
-        false,
-        [](const std::filesystem::path& file, const content::WordList*,
-           content::GameContent& into) {
-            return content::TakeLoaded(content::LoadGame1(file), into.game1, file);
-        },
-        [](const content::GameContent& content) { return content.game1.levels.size(); },
-        [](const content::LevelGenerator& generator, const content::GameContent&, int index,
-           const std::string& file, std::vector<content::Problem>& problems,
-           std::vector<std::u16string>& words) {
-            const auto level = generator.Game1(index);
-            if (!level) return false;
-            for (auto& problem : content::CheckGame1Level(*level, file, index))
-                problems.push_back(std::move(problem));
-            for (const auto& word : level->words) words.push_back(word.word);
-            return true;
-        },
-        nullptr,
-        [](engine::Object& panel) {
-            if (auto* m = Manager(panel)) m->SetUpLevel();
-        },
-        [](engine::Object& panel, int index) {
-            if (auto* m = Manager(panel)) m->RetireLevel(index);
-        },
-    };
+        .hintShowsStrip = false,
+        .paysPerWord = true,
+        .title = u"اسحب الحروف",
+        .howToPlay = kHowToPlay,
+        .activeGame = 1,
+        .levelIndex = []() -> int& { return shell::Controller::IndexLevelInGame1; },
+        .levelIndexKey = &shell::Controller::IndexLevelInGame1_Playerbref_Name,
+        .levelStep = 1,
+        .bannerAfterSettings = true,
+        .hintRank = 1,
+        .hidesCoinPacks = false,
+        .useSettingsPanel = nullptr,
+        .contentFile = "game1.json",
+        .contentName = "word swipe",
+        .checkedAgainstWords = false,
+        .loadContent =
+            [](const std::filesystem::path& file, const content::WordList*,
+               content::GameContent& into) {
+                return content::TakeLoaded(content::LoadGame1(file), into.game1, file);
+            },
+        .levelCount =
+            [](const content::GameContent& content) { return content.game1.levels.size(); },
+        .checkGenerated =
+            [](const content::LevelGenerator& generator, const content::GameContent&, int index,
+               const std::string& file, std::vector<content::Problem>& problems,
+               std::vector<std::u16string>& words) {
+                const auto level = generator.Game1(index);
+                if (!level) return false;
+                for (auto& problem : content::CheckGame1Level(*level, file, index))
+                    problems.push_back(std::move(problem));
+                for (const auto& word : level->words) words.push_back(word.word);
+                return true;
+            },
+        .generatedNote = nullptr,
+        .setUpLevel =
+            [](engine::Object& panel) {
+                if (auto* m = Manager(panel)) m->SetUpLevel();
+            },
+        .retireLevel =
+            [](engine::Object& panel, int index) {
+                if (auto* m = Manager(panel)) m->RetireLevel(index);
+            }};
     return kind;
 }
 

@@ -24,28 +24,29 @@ constexpr std::u16string_view kHowToPlay =
 
 const kit::PuzzleKind& Kind() {
     static const kit::PuzzleKind kind{
-        2,
-        "Game2",
-        [](engine::World& world, engine::Object& panel, const content::LevelSupply& levels) {
-            BuildGame2Panel(world, panel, levels.grid2(),
-                            [&levels](int k) { return levels.Game2(k); });
-        },
-        &PlanDrags,
-        false,
+        .number = 2,
+        .panelName = "Game2",
+        .buildPanel =
+            [](engine::World& world, engine::Object& panel, const content::LevelSupply& levels) {
+                BuildGame2Panel(world, panel, levels.grid2(),
+                                [&levels](int k) { return levels.Game2(k); });
+            },
+        .plan = &PlanDrags,
+        .playsWholePlan = false,
         // The pictures fill the band under the slots, so the buttons sit higher.
-        true,
-        -650,
-        {},
-        [](engine::Object& panel) -> engine::Object* {
+        .cornerButtons = true,
+        .cornerButtonsY = -650,
+        .helpButton = {},
+        .hintStrip = [](engine::Object& panel) -> engine::Object* {
             auto* m = Manager(panel);
             return m ? m->AidePanel.get() : nullptr;
         },
-        [](engine::Object& panel) -> engine::Object* {
+        .hintCard = [](engine::Object& panel) -> engine::Object* {
             auto* m = Manager(panel);
             return m ? m->DisplayerAidePanel.get() : nullptr;
         },
-        [](engine::Object& panel, bool tashkeel,
-           bool hinduNumbers) -> std::optional<std::u16string> {
+        .hintWord = [](engine::Object& panel, bool tashkeel,
+                       bool hinduNumbers) -> std::optional<std::u16string> {
             auto* manager = Manager(panel);
             if (!manager) {
                 engine::Log("hint: the game 2 panel has no level manager");
@@ -68,60 +69,64 @@ const kit::PuzzleKind& Kind() {
             }
             return text::DisplayForm(*word, {tashkeel, hinduNumbers});
         },
-        false,
-        false,
-        u"الشبكة",
-        kHowToPlay,
-        2,
-        []() -> int& { return shell::Controller::IndexLevelInGame2; },
-        &shell::Controller::IndexLevelInGame2_Playerbref_Name,
+        .hintShowsStrip = false,
+        .paysPerWord = false,
+        .title = u"الشبكة",
+        .howToPlay = kHowToPlay,
+        .activeGame = 2,
+        .levelIndex = []() -> int& { return shell::Controller::IndexLevelInGame2; },
+        .levelIndexKey = &shell::Controller::IndexLevelInGame2_Playerbref_Name,
         // Its levels use every other entry of their arrays.
-        2,
-        false,
+        .levelStep = 2,
+        .bannerAfterSettings = false,
         // The game has always asked this kind first for the hint.
-        0,
-        false,
-        nullptr,
-        "game2.json",
-        "grid",
-        false,
-        [](const std::filesystem::path& file, const content::WordList*,
-           content::GameContent& into) {
-            return content::TakeLoaded(content::LoadGame2(file), into.game2, file);
-        },
-        [](const content::GameContent& content) { return content.game2.levels.size(); },
-        [](const content::LevelGenerator& generator, const content::GameContent& authored,
-           int index, const std::string& file, std::vector<content::Problem>& problems,
-           std::vector<std::u16string>& words) {
-            const auto level = generator.Game2(index);
-            if (!level) return false;
-            for (auto& problem : content::CheckGame2Level(*level, file, index))
-                problems.push_back(std::move(problem));
-            // The lines and flying characters are shared between levels: a number keeps the
-            // place the authored levels give it.
-            const int cols = level->cols;
-            for (const auto& other : authored.game2.levels)
-                for (std::size_t c = 0; c < level->numbers.size() && cols > 0; ++c) {
-                    const int at = content::CellIndex(other, level->numbers[c]);
-                    if (at >= 0 && (at / other.cols != static_cast<int>(c) / cols ||
-                                    at % other.cols != static_cast<int>(c) % cols))
-                        problems.push_back({file,
-                                            index,
-                                            "cell number " + std::to_string(level->numbers[c]) +
-                                                " is not where level " + other.id + " has it",
-                                            {}});
-                }
-            for (const auto& answer : level->answers) words.push_back(answer.word);
-            return true;
-        },
-        nullptr,
-        [](engine::Object& panel) {
-            if (auto* m = Manager(panel)) m->SetUpLevel();
-        },
-        [](engine::Object& panel, int index) {
-            if (auto* m = Manager(panel)) m->RetireLevel(index);
-        },
-    };
+        .hintRank = 0,
+        .hidesCoinPacks = false,
+        .useSettingsPanel = nullptr,
+        .contentFile = "game2.json",
+        .contentName = "grid",
+        .checkedAgainstWords = false,
+        .loadContent =
+            [](const std::filesystem::path& file, const content::WordList*,
+               content::GameContent& into) {
+                return content::TakeLoaded(content::LoadGame2(file), into.game2, file);
+            },
+        .levelCount =
+            [](const content::GameContent& content) { return content.game2.levels.size(); },
+        .checkGenerated =
+            [](const content::LevelGenerator& generator, const content::GameContent& authored,
+               int index, const std::string& file, std::vector<content::Problem>& problems,
+               std::vector<std::u16string>& words) {
+                const auto level = generator.Game2(index);
+                if (!level) return false;
+                for (auto& problem : content::CheckGame2Level(*level, file, index))
+                    problems.push_back(std::move(problem));
+                // The lines and flying characters are shared between levels: a number keeps the
+                // place the authored levels give it.
+                const int cols = level->cols;
+                for (const auto& other : authored.game2.levels)
+                    for (std::size_t c = 0; c < level->numbers.size() && cols > 0; ++c) {
+                        const int at = content::CellIndex(other, level->numbers[c]);
+                        if (at >= 0 && (at / other.cols != static_cast<int>(c) / cols ||
+                                        at % other.cols != static_cast<int>(c) % cols))
+                            problems.push_back({file,
+                                                index,
+                                                "cell number " + std::to_string(level->numbers[c]) +
+                                                    " is not where level " + other.id + " has it",
+                                                {}});
+                    }
+                for (const auto& answer : level->answers) words.push_back(answer.word);
+                return true;
+            },
+        .generatedNote = nullptr,
+        .setUpLevel =
+            [](engine::Object& panel) {
+                if (auto* m = Manager(panel)) m->SetUpLevel();
+            },
+        .retireLevel =
+            [](engine::Object& panel, int index) {
+                if (auto* m = Manager(panel)) m->RetireLevel(index);
+            }};
     return kind;
 }
 

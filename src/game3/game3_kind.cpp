@@ -23,25 +23,26 @@ constexpr std::u16string_view kHowToPlay =
 
 const kit::PuzzleKind& Kind() {
     static const kit::PuzzleKind kind{
-        3,
-        "Game3",
-        [](engine::World& world, engine::Object& panel, const content::LevelSupply& levels) {
-            BuildGame3Panel(world, panel, [&levels](int i) { return levels.Game3(i); });
-        },
-        &PlanSelections,
-        false,
-        false,  // its panel has its own settings button
-        0,
-        {-200, 690},  // in its bottom row, between the re-deal and the stages
-        [](engine::Object& panel) -> engine::Object* {
+        .number = 3,
+        .panelName = "Game3",
+        .buildPanel =
+            [](engine::World& world, engine::Object& panel, const content::LevelSupply& levels) {
+                BuildGame3Panel(world, panel, [&levels](int i) { return levels.Game3(i); });
+            },
+        .plan = &PlanSelections,
+        .playsWholePlan = false,
+        .cornerButtons = false,  // its panel has its own settings button
+        .cornerButtonsY = 0,
+        .helpButton = {-200, 690},  // in its bottom row, between the re-deal and the stages
+        .hintStrip = [](engine::Object& panel) -> engine::Object* {
             auto* c = Levels(panel);
             return c ? c->AidePanel.get() : nullptr;
         },
-        [](engine::Object& panel) -> engine::Object* {
+        .hintCard = [](engine::Object& panel) -> engine::Object* {
             auto* c = Levels(panel);
             return c ? c->AideDesplayer.get() : nullptr;
         },
-        [](engine::Object& panel, bool, bool) -> std::optional<std::u16string> {
+        .hintWord = [](engine::Object& panel, bool, bool) -> std::optional<std::u16string> {
             auto* levels = Levels(panel);
             if (!levels) {
                 engine::Log("hint: the game 3 panel has no level controller");
@@ -56,55 +57,61 @@ const kit::PuzzleKind& Kind() {
             engine::Log("aa = " + text::Utf16ToUtf8(*found));
             return *found;
         },
-        true,
-        true,
-        u"تكوين الكلمات",
-        kHowToPlay,
+        .hintShowsStrip = true,
+        .paysPerWord = true,
+        .title = u"تكوين الكلمات",
+        .howToPlay = kHowToPlay,
         // 4, not 3: the number the game has always recorded for its third kind.
-        4,
-        []() -> int& { return shell::Controller::IndexLevelInGame3; },
-        &shell::Controller::IndexLevelInGame3_Playerbref_Name,
-        1,
-        false,
-        2,
-        true,
-        [](engine::Object& panel, engine::Object& settings) {
-            if (auto* levels = panel.GetComponent<LevelsController>())
-                levels->SettingPanel = &settings;
-            else
-                engine::Log("settings: the game 3 panel has no level controller to open it");
-        },
-        "game3.json",
-        "word building",
+        .activeGame = 4,
+        .levelIndex = []() -> int& { return shell::Controller::IndexLevelInGame3; },
+        .levelIndexKey = &shell::Controller::IndexLevelInGame3_Playerbref_Name,
+        .levelStep = 1,
+        .bannerAfterSettings = false,
+        .hintRank = 2,
+        .hidesCoinPacks = true,
+        .useSettingsPanel =
+            [](engine::Object& panel, engine::Object& settings) {
+                if (auto* levels = panel.GetComponent<LevelsController>())
+                    levels->SettingPanel = &settings;
+                else
+                    engine::Log("settings: the game 3 panel has no level controller to open it");
+            },
+        .contentFile = "game3.json",
+        .contentName = "word building",
         // Every common word its tiles build must be offered.
-        true,
-        [](const std::filesystem::path& file, const content::WordList* words,
-           content::GameContent& into) {
-            return content::TakeLoaded(content::LoadGame3(file, words), into.game3, file);
-        },
-        [](const content::GameContent& content) { return content.game3.levels.size(); },
-        [](const content::LevelGenerator& generator, const content::GameContent& authored,
-           int index, const std::string& file, std::vector<content::Problem>& problems,
-           std::vector<std::u16string>& words) {
-            const auto level = generator.Game3(index);
-            if (!level) return false;
-            const content::WordList* list =
-                authored.words.words.empty() ? nullptr : &authored.words;
-            for (auto& problem : content::CheckGame3Level(*level, file, index, list))
-                problems.push_back(std::move(problem));
-            words.insert(words.end(), level->words.begin(), level->words.end());
-            return true;
-        },
-        [](const content::LevelGenerator& generator) {
-            return " (" + std::to_string(generator.game3Sets()) + " tile sets in all)";
-        },
-        [](engine::Object& panel) {
-            if (auto* c = Levels(panel)) c->SetUpLevel();
-        },
-        [](engine::Object& panel, int index) {
-            if (auto* c = Levels(panel)) c->RetireLevel(index);
-        },
-    };
+        .checkedAgainstWords = true,
+        .loadContent =
+            [](const std::filesystem::path& file, const content::WordList* words,
+               content::GameContent& into) {
+                return content::TakeLoaded(content::LoadGame3(file, words), into.game3, file);
+            },
+        .levelCount =
+            [](const content::GameContent& content) { return content.game3.levels.size(); },
+        .checkGenerated =
+            [](const content::LevelGenerator& generator, const content::GameContent& authored,
+               int index, const std::string& file, std::vector<content::Problem>& problems,
+               std::vector<std::u16string>& words) {
+                const auto level = generator.Game3(index);
+                if (!level) return false;
+                const content::WordList* list =
+                    authored.words.words.empty() ? nullptr : &authored.words;
+                for (auto& problem : content::CheckGame3Level(*level, file, index, list))
+                    problems.push_back(std::move(problem));
+                words.insert(words.end(), level->words.begin(), level->words.end());
+                return true;
+            },
+        .generatedNote =
+            [](const content::LevelGenerator& generator) {
+                return " (" + std::to_string(generator.game3Sets()) + " tile sets in all)";
+            },
+        .setUpLevel =
+            [](engine::Object& panel) {
+                if (auto* c = Levels(panel)) c->SetUpLevel();
+            },
+        .retireLevel =
+            [](engine::Object& panel, int index) {
+                if (auto* c = Levels(panel)) c->RetireLevel(index);
+            }};
     return kind;
 }
 
