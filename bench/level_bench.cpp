@@ -11,8 +11,9 @@
 
 namespace {
 
-// The generator the game would make from the shipped levels and word list.
-const content::LevelGenerator& Generator() {
+// The generator the game would make from the shipped levels and word list; null when they do
+// not load.
+const content::LevelGenerator* Generator() {
     static const std::unique_ptr<content::GameContent> shipped = [] {
         const std::filesystem::path dir = BEXANI_CONTENT_DIR;
         auto content = std::make_unique<content::GameContent>();
@@ -23,19 +24,23 @@ const content::LevelGenerator& Generator() {
         content->words = std::move(*words.content);
         return content;
     }();
-    return shipped->supply().generator();
+    return shipped ? &shipped->supply().generator() : nullptr;
 }
 
 // `Make` is the generator's maker for one kind.
 template <auto Make>
 void BM_GenerateLevel(benchmark::State& state) {
-    const auto& generator = Generator();
+    const auto* generator = Generator();
+    if (!generator) {
+        state.SkipWithError("the shipped levels or word list do not load");
+        return;
+    }
     // One level per repetition, so the median is the median level; the index goes on between
     // repetitions.
     static int index = 0;
     long made = 0;
     for (auto _ : state) {
-        const bool ok = (generator.*Make)(index).has_value();
+        const bool ok = (generator->*Make)(index).has_value();
         made += ok;
         benchmark::DoNotOptimize(ok);
         index = (index + 1) % 3000;
@@ -45,9 +50,13 @@ void BM_GenerateLevel(benchmark::State& state) {
 
 // The word data is indexed once, when the "All" scene first asks for a generated level.
 void BM_IndexWordData(benchmark::State& state) {
-    const auto& generator = Generator();
+    const auto* generator = Generator();
+    if (!generator) {
+        state.SkipWithError("the shipped levels or word list do not load");
+        return;
+    }
     for (auto _ : state) {
-        content::LevelGenerator fresh(generator.data());
+        content::LevelGenerator fresh(generator->data());
         benchmark::DoNotOptimize(fresh.game3Sets());
     }
 }
