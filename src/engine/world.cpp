@@ -1442,19 +1442,7 @@ std::vector<Rect> ChangedRegions(const std::vector<DrawCommand>& before,
 
 void Replay(const std::vector<DrawCommand>& commands, Canvas& canvas, Color top, Color bottom) {
     canvas.Clear(top, bottom);
-    for (const auto& d : commands) {
-        switch (d.kind) {
-            case DrawCommand::Kind::Sprite:
-                canvas.DrawSprite(d.sprite, d.rect, d.color, d.rotation);
-                break;
-            case DrawCommand::Kind::Text:
-                canvas.DrawText(d.text, d.style, d.color, d.rect, d.align, d.rotation);
-                break;
-            case DrawCommand::Kind::Line:
-                canvas.DrawLine(d.from, d.to, d.width, d.color);
-                break;
-        }
-    }
+    for (const auto& d : commands) DrawOne(d, canvas);
 }
 
 }  // namespace engine
