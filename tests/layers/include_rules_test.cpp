@@ -103,22 +103,7 @@ TEST(IncludeRules, TheGameSourcesKeepEveryRule) {
 }
 
 // A small tree with one fault of each kind next to includes that are allowed.
-class IncludeRulesFixture : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        root_ =
-            fs::temp_directory_path() /
-            ("include_rules_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-    void Write(const std::string& file, const std::string& text) {
-        fs::create_directories((root_ / file).parent_path());
-        std::ofstream(root_ / file) << text;
-    }
-    fs::path root_;
-};
+using IncludeRulesFixture = source_rules::ScratchTree;
 
 TEST_F(IncludeRulesFixture, NamesTheFileLineAndRuleOfEachBadInclude) {
     Write("engine/world.cpp",

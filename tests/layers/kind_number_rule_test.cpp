@@ -81,18 +81,13 @@ TEST(KindNumberRule, TellsPicksByNumberFromOtherNumbers) {
     for (const Case& c : cases) EXPECT_EQ(PicksByKindNumber(c.line), c.picks) << c.line;
 }
 
-TEST(KindNumberRule, NamesTheFileAndLineAndLeavesTheKindsAlone) {
-    const fs::path root =
-        fs::temp_directory_path() /
-        ("kind_number_rule_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(root);
-    fs::create_directories(root / "game2");
-    fs::create_directories(root / "shell");
-    std::ofstream(root / "game2" / "a.cpp") << "if (kind == 2) Own();\n";
-    std::ofstream(root / "shell" / "b.cpp") << "void F() {\n    if (kind == 2) Other();\n}\n";
+using KindNumberRuleTree = source_rules::ScratchTree;
+
+TEST_F(KindNumberRuleTree, NamesTheFileAndLineAndLeavesTheKindsAlone) {
+    Write("game2/a.cpp", "if (kind == 2) Own();\n");
+    Write("shell/b.cpp", "void F() {\n    if (kind == 2) Other();\n}\n");
     const std::vector<std::string> expected = {"shell/b.cpp:2:     if (kind == 2) Other();"};
-    EXPECT_EQ(KindNumberPicks(root), expected);
-    fs::remove_all(root);
+    EXPECT_EQ(KindNumberPicks(root_), expected);
 }
 
 }  // namespace

@@ -101,20 +101,15 @@ TEST(SharedStateRule, TellsLooseStaticsFromConstantsFunctionsAndBoundNames) {
     for (const Case& c : cases) EXPECT_EQ(IsLooseState(c.line), c.loose) << c.line;
 }
 
-TEST(SharedStateRule, NamesTheFileAndLineAndLeavesTheEngineAlone) {
-    const fs::path root =
-        fs::temp_directory_path() /
-        ("shared_state_rule_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(root);
-    fs::create_directories(root / "game1");
-    fs::create_directories(root / "engine");
-    std::ofstream(root / "game1" / "a.h")
-        << "struct A {\n    static inline int& n = Shared().n;\n    static inline int& wrapped =\n"
-           "        Shared().wrapped;\n    static int forgotten;\n};\n";
-    std::ofstream(root / "engine" / "log.cpp") << "static int sink;\n";
+using SharedStateRuleTree = source_rules::ScratchTree;
+
+TEST_F(SharedStateRuleTree, NamesTheFileAndLineAndLeavesTheEngineAlone) {
+    Write("game1/a.h",
+          "struct A {\n    static inline int& n = Shared().n;\n    static inline int& wrapped =\n"
+          "        Shared().wrapped;\n    static int forgotten;\n};\n");
+    Write("engine/log.cpp", "static int sink;\n");
     const std::vector<std::string> expected = {"game1/a.h:5:     static int forgotten;"};
-    EXPECT_EQ(LooseState(root), expected);
-    fs::remove_all(root);
+    EXPECT_EQ(LooseState(root_), expected);
 }
 
 }  // namespace

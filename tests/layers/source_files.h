@@ -1,5 +1,7 @@
 #pragma once
 // The game's source files, read line by line, for the rules the compiler cannot see.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -32,5 +34,25 @@ inline void ForEachLine(
 inline bool Under(const std::string& path, const std::string& folder) {
     return path.rfind(folder + "/", 0) == 0;
 }
+
+// A scratch source tree for one test, under the temporary folder, removed afterwards; the name
+// carries the shuffle seed and the test's name so parallel and shuffled runs never share one.
+class ScratchTree : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance();
+        root_ = std::filesystem::temp_directory_path() /
+                ("source_rules_" + std::to_string(test->random_seed()) + "_" +
+                 test->current_test_info()->test_suite_name() + "_" +
+                 test->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+    void Write(const std::string& file, const std::string& text) {
+        std::filesystem::create_directories((root_ / file).parent_path());
+        std::ofstream(root_ / file) << text;
+    }
+    std::filesystem::path root_;
+};
 
 }  // namespace source_rules

@@ -51,22 +51,7 @@ TEST(SpriteNames, TheEngineNamesNoneOfTheGamesSprites) {
     for (const std::string& v : EngineMentions(src, names)) ADD_FAILURE() << "src/" << v;
 }
 
-class SpriteNamesFixture : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        root_ =
-            fs::temp_directory_path() /
-            ("sprite_names_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-    void Write(const std::string& file, const std::string& text) {
-        fs::create_directories((root_ / file).parent_path());
-        std::ofstream(root_ / file) << text;
-    }
-    fs::path root_;
-};
+using SpriteNamesFixture = source_rules::ScratchTree;
 
 TEST_F(SpriteNamesFixture, NamesEachEngineLineThatQuotesAGameSprite) {
     Write("kit/art.cpp",
