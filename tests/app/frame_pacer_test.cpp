@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/engine_fixture.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -42,16 +43,6 @@ class FakeClock final : public app::FrameClock {
             if (t == now) return true;
         return false;
     }
-};
-
-class NullCanvas final : public engine::Canvas {
-  public:
-    engine::Vec2 size() const override { return {1080, 1920}; }
-    void Clear(engine::Color, engine::Color) override {}
-    void DrawSprite(std::string_view, engine::Rect, engine::Color, float) override {}
-    void DrawText(std::u16string_view, const engine::FontStyle&, engine::Color, engine::Rect,
-                  engine::TextAlign, float) override {}
-    void DrawLine(engine::Vec2, engine::Vec2, float, engine::Color) override {}
 };
 
 // Writes the fake clock's time for each step of its sequence and each press it gets.
@@ -110,7 +101,7 @@ class PacedLoop : public ::testing::Test {
     FakeClock clock;
     app::FramePacer pacer{clock};
     engine::World world;
-    NullCanvas canvas;
+    engine::testing::BlankCanvas canvas;
     Stepper* stepper = nullptr;
     long frames = 0;
 };

@@ -11,6 +11,7 @@
 
 #include "ads/simulated_client.h"
 #include "economy_fixture.h"
+#include "engine/engine_fixture.h"
 #include "engine/store.h"
 #include "kit/canvas.h"
 
@@ -72,17 +73,6 @@ TEST_F(SimulatedAdvertTest, WithNoFillEveryLoadFailsAndIsAskedForAgainLessAndLes
     EXPECT_FALSE(AdManager::PlayerNeedHelp);
 }
 
-// Drawn nowhere: the world needs a canvas to see that a frame changed nothing.
-class BlindCanvas final : public engine::Canvas {
-  public:
-    engine::Vec2 size() const override { return {1080, 1920}; }
-    void Clear(engine::Color, engine::Color) override {}
-    void DrawSprite(std::string_view, engine::Rect, engine::Color, float) override {}
-    void DrawText(std::u16string_view, const engine::FontStyle&, engine::Color, engine::Rect,
-                  engine::TextAlign, float) override {}
-    void DrawLine(engine::Vec2, engine::Vec2, float, engine::Color) override {}
-};
-
 // As the desktop loop on a still screen: one long frame to whatever is due next, ordinary
 // frames while anything changes, `each` after every frame. Returns the frames stepped.
 int SleepThrough(engine::World& world, double seconds, const std::function<void()>& each = {}) {
@@ -99,7 +89,7 @@ int SleepThrough(engine::World& world, double seconds, const std::function<void(
 }
 
 TEST_F(SimulatedAdvertTest, ALoopAsleepBetweenDueTimesLoadsAndRetriesOnTime) {
-    BlindCanvas canvas;
+    engine::testing::BlankCanvas canvas;
     world.canvas = &canvas;
     BuildOn("fill=0,latency=0.25");
     engine::RecordingLog log;
@@ -115,7 +105,7 @@ TEST_F(SimulatedAdvertTest, ALoopAsleepBetweenDueTimesLoadsAndRetriesOnTime) {
 }
 
 TEST_F(SimulatedAdvertTest, ALoopAsleepWakesForEachSecondOfARewardCountdown) {
-    BlindCanvas canvas;
+    engine::testing::BlankCanvas canvas;
     world.canvas = &canvas;
     BuildOn("latency=0.1,reward=3");
     Play();

@@ -59,6 +59,16 @@ class Recorder : public Cloneable<Recorder, Behaviour> {
     EventLog* log_;
 };
 
+// Draws nowhere: a world needs a canvas to find that a frame changed nothing.
+class BlankCanvas final : public Canvas {
+  public:
+    Vec2 size() const override { return {1080, 1920}; }
+    void Clear(Color, Color) override {}
+    void DrawSprite(std::string_view, Rect, Color, float) override {}
+    void DrawText(std::u16string_view, const FontStyle&, Color, Rect, TextAlign, float) override {}
+    void DrawLine(Vec2, Vec2, float, Color) override {}
+};
+
 // Writes each call as a line, into its own list and, when given, into a shared log as
 // "canvas:<call>".
 class RecordingCanvas final : public Canvas {
