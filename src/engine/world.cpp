@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "engine/draw.h"
 #include "engine/log.h"
@@ -104,37 +105,52 @@ namespace {
 constexpr std::uint16_t Bit(int list) { return static_cast<std::uint16_t>(1u << list); }
 }  // namespace
 
-void World::Classify(Object& object, Component& component) {
-    std::uint16_t kinds = 0, lists = 0;
+World::TypeClass World::ClassOf(Component& component) {
+    TypeClass found;
     Component* c = &component;
     if (dynamic_cast<Behaviour*>(c)) {
-        kinds |= kBehaviourKind;
-        lists |= Bit(kUpdates) | Bit(kPointer);
+        found.kinds |= kBehaviourKind;
+        found.lists |= Bit(kUpdates) | Bit(kPointer);
     }
     if (dynamic_cast<Graphic*>(c)) {
-        kinds |= kGraphicKind;
-        lists |= Bit(kGraphics) | Bit(kPointer);
+        found.kinds |= kGraphicKind;
+        found.lists |= Bit(kGraphics) | Bit(kPointer);
     }
     if (dynamic_cast<Button*>(c)) {
-        kinds |= kButtonKind;
-        lists |= Bit(kPointer);
+        found.kinds |= kButtonKind;
+        found.lists |= Bit(kPointer);
     }
     if (dynamic_cast<Animator*>(c)) {
-        kinds |= kAnimatorKind;
-        lists |= Bit(kAnimators);
+        found.kinds |= kAnimatorKind;
+        found.lists |= Bit(kAnimators);
     }
-    if (dynamic_cast<Rigidbody2D*>(c)) lists |= Bit(kBodies);
-    if (dynamic_cast<TriggerBox*>(c)) lists |= Bit(kTriggers);
+    if (dynamic_cast<Rigidbody2D*>(c)) found.lists |= Bit(kBodies);
+    if (dynamic_cast<TriggerBox*>(c)) found.lists |= Bit(kTriggers);
+    found.layout = dynamic_cast<LayoutGroup*>(c) != nullptr;
+    found.group = dynamic_cast<CanvasGroup*>(c) != nullptr;
+    found.shadow = dynamic_cast<Shadow*>(c) != nullptr;
+    found.outline = dynamic_cast<Outline*>(c) != nullptr;
+    return found;
+}
+
+void World::Classify(Object& object, Component& component) {
+    // A type's answers never change, and asking them by dynamic_cast was a third of building
+    // a level: ask once per type.
+    const std::type_info* type = &typeid(component);
+    auto it = classes_.find(type);
+    if (it == classes_.end()) it = classes_.emplace(type, ClassOf(component)).first;
+    const TypeClass& found = it->second;
+    std::uint16_t lists = found.lists;
+    Component* c = &component;
     // Only the first of these counts on an object, as GetComponent finds it.
-    if (auto* layout = dynamic_cast<LayoutGroup*>(c); layout && !object.layout_) {
-        object.layout_ = layout;
+    if (found.layout && !object.layout_) {
+        object.layout_ = dynamic_cast<LayoutGroup*>(c);
         lists |= Bit(kLayouts);
     }
-    if (auto* group = dynamic_cast<CanvasGroup*>(c); group && !object.group_) object.group_ = group;
-    if (auto* shadow = dynamic_cast<Shadow*>(c); shadow && !object.shadow_) object.shadow_ = shadow;
-    if (auto* outline = dynamic_cast<Outline*>(c); outline && !object.outline_)
-        object.outline_ = outline;
-    component.kinds_ = kinds;
+    if (found.group && !object.group_) object.group_ = dynamic_cast<CanvasGroup*>(c);
+    if (found.shadow && !object.shadow_) object.shadow_ = dynamic_cast<Shadow*>(c);
+    if (found.outline && !object.outline_) object.outline_ = dynamic_cast<Outline*>(c);
+    component.kinds_ = found.kinds;
     component.lists_ = lists;
 }
 

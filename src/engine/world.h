@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -223,6 +224,13 @@ class World {
         kPointer,    // what may take pointer hits: graphics, buttons, behaviours
         kListCount
     };
+    // What a component's type is, asked by dynamic_cast once per type.
+    struct TypeClass {
+        std::uint16_t kinds = 0;
+        std::uint16_t lists = 0;  // all but the layouts list, which only an object's first takes
+        bool layout = false, group = false, shadow = false, outline = false;
+    };
+    static TypeClass ClassOf(Component& component);
     void Classify(Object& object, Component& component);
     void UpdateListing(Object& object);
     void List(Object& root);
@@ -266,6 +274,7 @@ class World {
     std::vector<std::shared_ptr<Object>> roots_;
     std::array<std::vector<Component*>, kListCount> lists_;
     std::array<std::vector<Component*>, kListCount> listBlocks_;  // scratch for List
+    std::unordered_map<const std::type_info*, TypeClass> classes_;
     int iterating_ = 0;
     std::unordered_set<const Component*> freed_;
     std::unordered_map<std::string, std::vector<Object*>> tags_;
