@@ -1,0 +1,341 @@
+#include "engine/sdl/compose.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace engine::sdl::compose {
+namespace {
+
+constexpr int kW = 40, kH = 30;  // the target
+
+// Straight RGBA bytes, as the game's art comes.
+struct Art {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// A picture with every kind of run: clear margins, an opaque middle, the alpha values where
+// SDL's formulas turn (0, 1, 128, 254, 255) and random ones, in random colours.
+Art MakeArt(int w, int h, std::mt19937& random) {
+    static constexpr uint8_t kEdges[] = {0, 1, 128, 254, 255};
+    Art art{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &art.rgba[(static_cast<size_t>(y) * w + x) * 4];
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(random());
+            const bool margin = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            const bool middle = x > w / 4 && x < 3 * w / 4 && y > h / 4 && y < 3 * h / 4;
+            const int pick = static_cast<int>(random() % 8);
+            p[3] = margin     ? (pick == 0 ? 1 : 0)
+                   : middle   ? (pick == 0 ? kEdges[random() % 5] : 255)
+                   : pick < 5 ? kEdges[pick]
+                              : static_cast<uint8_t>(random());
+        }
+    return art;
+}
+
+std::vector<uint32_t> Background(std::mt19937& random) {
+    std::vector<uint32_t> pixels(kW * kH);
+    for (auto& p : pixels) p = static_cast<uint32_t>(random());
+    // A few opaque and clear ones, where the target's own alpha matters.
+    pixels[0] = 0xFF102030;
+    pixels[1] = 0x00405060;
+    return pixels;
+}
+
+struct Surface {
+    SDL_Surface* s = nullptr;
+    explicit Surface(SDL_Surface* surface) : s(surface) {}
+    ~Surface() { SDL_FreeSurface(s); }
+    std::vector<uint32_t> Pixels() const {
+        std::vector<uint32_t> out(static_cast<size_t>(s->w) * s->h);
+        for (int y = 0; y < s->h; ++y)
+            std::memcpy(&out[static_cast<size_t>(y) * s->w],
+                        static_cast<uint8_t*>(s->pixels) + y * s->pitch, s->w * 4);
+        return out;
+    }
+};
+
+Surface TargetSurface(const std::vector<uint32_t>& pixels) {
+    Surface out(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+    for (int y = 0; y < kH; ++y)
+        std::memcpy(static_cast<uint8_t*>(out.s->pixels) + y * out.s->pitch, &pixels[y * kW],
+                    kW * 4);
+    return out;
+}
+
+// The art as SDL gets it in the canvas: converted to ARGB8888 by SDL itself.
+Surface ArtSurface(const Art& art) {
+    Surface out(SDL_CreateRGBSurfaceWithFormat(0, art.w, art.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_ConvertPixels(art.w, art.h, SDL_PIXELFORMAT_RGBA32, art.rgba.data(), art.w * 4,
+                      SDL_PIXELFORMAT_ARGB8888, out.s->pixels, out.s->pitch);
+    return out;
+}
+
+struct CopyCase {
+    int x = 0, y = 0;
+    SDL_Rect clip{0, 0, kW, kH};
+    bool hasPart = false;
+    SDL_Rect part{};
+    Modulation mod;
+    Blend blend = Blend::Blend;
+};
+
+std::string Describe(const CopyCase& c) {
+    auto rect = [](const SDL_Rect& r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+               std::to_string(r.h);
+    };
+    return "at " + std::to_string(c.x) + "," + std::to_string(c.y) + " clip " + rect(c.clip) +
+           (c.hasPart ? " part " + rect(c.part) : "") + " mod " + std::to_string(c.mod.r) + "/" +
+           std::to_string(c.mod.g) + "/" + std::to_string(c.mod.b) + "/" + std::to_string(c.mod.a) +
+           (c.blend == Blend::Blend ? " blend" : " none");
+}
+
+// The first pixel where ours and SDL's differ, or "" when every byte is the same.
+std::string FirstDifference(const std::vector<uint32_t>& ours, const std::vector<uint32_t>& sdl) {
+    for (size_t i = 0; i < ours.size(); ++i)
+        if (ours[i] != sdl[i]) {
+            char text[96];
+            std::snprintf(text, sizeof text, "pixel %zu,%zu: ours %08X, SDL %08X", i % kW, i / kW,
+                          ours[i], sdl[i]);
+            return text;
+        }
+    return "";
+}
+
+std::vector<uint32_t> SdlBlit(const Art& art, const std::vector<uint32_t>& background,
+                              const CopyCase& c) {
+    Surface target = TargetSurface(background);
+    Surface source = ArtSurface(art);
+    SDL_SetSurfaceBlendMode(source.s,
+                            c.blend == Blend::Blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceColorMod(source.s, c.mod.r, c.mod.g, c.mod.b);
+    SDL_SetSurfaceAlphaMod(source.s, c.mod.a);
+    SDL_SetClipRect(target.s, &c.clip);
+    SDL_Rect at{c.x, c.y, 0, 0};
+    SDL_BlitSurface(source.s, c.hasPart ? &c.part : nullptr, target.s, &at);
+    return target.Pixels();
+}
+
+std::vector<uint32_t> OurCopy(const Art& art, std::vector<uint32_t> background, const CopyCase& c) {
+    const Picture picture = Picture::FromRgba(art.rgba.data(), art.w, art.h, art.w * 4);
+    const Target target{background.data(), kW, kH, kW * 4};
+    Copy(target, c.clip, picture, c.hasPart ? &c.part : nullptr, c.x, c.y, c.mod, c.blend);
+    return background;
+}
+
+const Modulation kModulations[] = {
+    {},                    // none: SDL's own alpha blitter
+    {255, 255, 255, 254},  // alpha only
+    {255, 255, 255, 128},
+    {255, 255, 255, 1},
+    {200, 100, 50, 255},  // colour only
+    {0, 255, 1, 255},
+    {254, 254, 254, 254},  // both
+    {90, 180, 240, 128},
+    {255, 255, 255, 0},  // nothing shows
+};
+
+TEST(ComposeDiv, IsTheExactQuotientForEveryProductOfTwoBytes) {
+    for (uint32_t x = 0; x <= 255 * 255; ++x) ASSERT_EQ(Div255(x), x / 255) << x;
+}
+
+// Every placement that cuts the picture somewhere, with every modulation and both blend modes.
+TEST(ComposeCopy, MatchesSdlBlitOnEveryPlacement) {
+    std::mt19937 random(7);
+    const Art art = MakeArt(16, 12, random);
+    const std::vector<uint32_t> background = Background(random);
+    struct Placement {
+        const char* name;
+        int x, y;
+        SDL_Rect clip;
+    };
+    const Placement placements[] = {
+        {"inside", 10, 9, {0, 0, kW, kH}},
+        {"cut by the clip on the left", 4, 9, {8, 0, 32, kH}},
+        {"cut by the clip on the right", 20, 9, {0, 0, 27, kH}},
+        {"cut by the clip at the top", 10, 3, {0, 7, kW, 23}},
+        {"cut by the clip at the bottom", 10, 15, {0, 0, kW, 19}},
+        {"cut by a clip on every side", 10, 9, {12, 11, 9, 6}},
+        {"over the target's left edge", -5, 9, {0, 0, kW, kH}},
+        {"over the target's right edge", 33, 9, {0, 0, kW, kH}},
+        {"over the target's top edge", 10, -7, {0, 0, kW, kH}},
+        {"over the target's bottom edge", 10, 25, {0, 0, kW, kH}},
+        {"a clip larger than the target", -3, -2, {-10, -10, 100, 100}},
+        {"off the target to the left", -16, 9, {0, 0, kW, kH}},
+        {"off the target below", 10, kH, {0, 0, kW, kH}},
+        {"outside the clip", 10, 9, {30, 0, 10, kH}},
+        {"an empty clip", 10, 9, {10, 9, 0, 5}},
+    };
+    for (const Placement& p : placements)
+        for (const Modulation& mod : kModulations)
+            for (Blend blend : {Blend::Blend, Blend::None}) {
+                CopyCase c{p.x, p.y, p.clip, false, {}, mod, blend};
+                EXPECT_EQ(FirstDifference(OurCopy(art, background, c), SdlBlit(art, background, c)),
+                          "")
+                    << p.name << ": " << Describe(c);
+            }
+}
+
+TEST(ComposeCopy, MatchesSdlBlitForPartsOfThePicture) {
+    std::mt19937 random(11);
+    const Art art = MakeArt(16, 12, random);
+    const std::vector<uint32_t> background = Background(random);
+    const SDL_Rect parts[] = {
+        {3, 2, 8, 6},     // inside
+        {-4, -3, 10, 9},  // sticking out of the picture's top left
+        {10, 8, 20, 20},  // and its bottom right
+        {0, 0, 16, 12},   // all of it
+        {5, 5, 0, 4},     // empty
+        {20, 0, 4, 4},    // beside the picture
+    };
+    for (const SDL_Rect& part : parts)
+        for (const Modulation& mod : {kModulations[0], kModulations[7]})
+            for (const SDL_Rect clip : {SDL_Rect{0, 0, kW, kH}, SDL_Rect{9, 8, 7, 5}}) {
+                CopyCase c{8, 7, clip, true, part, mod, Blend::Blend};
+                EXPECT_EQ(FirstDifference(OurCopy(art, background, c), SdlBlit(art, background, c)),
+                          "")
+                    << Describe(c);
+            }
+}
+
+TEST(ComposeCopy, MatchesSdlBlitOnRandomPicturesAndBackgrounds) {
+    std::mt19937 random(2026);
+    for (int round = 0; round < 300; ++round) {
+        const Art art = MakeArt(1 + random() % 36, 1 + random() % 26, random);
+        const std::vector<uint32_t> background = Background(random);
+        CopyCase c;
+        c.x = static_cast<int>(random() % 60) - 20;
+        c.y = static_cast<int>(random() % 50) - 15;
+        if (random() % 3 == 0)
+            c.clip = {static_cast<int>(random() % 30) - 5, static_cast<int>(random() % 20) - 5,
+                      static_cast<int>(random() % 40), static_cast<int>(random() % 30)};
+        c.mod = kModulations[random() % std::size(kModulations)];
+        if (random() % 4 == 0)
+            c.mod = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                     static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+        c.blend = random() % 5 == 0 ? Blend::None : Blend::Blend;
+        ASSERT_EQ(FirstDifference(OurCopy(art, background, c), SdlBlit(art, background, c)), "")
+            << "round " << round << ", " << art.w << "x" << art.h << " " << Describe(c);
+    }
+}
+
+// The canvas draws through SDL's software renderer, not SDL_BlitSurface: the same copies through
+// SDL_RenderCopy with the renderer's clip, which the canvas keeps equal to ours.
+TEST(ComposeCopy, MatchesSdlRenderCopyOnASoftwareRenderer) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 60; ++round) {
+        const Art art = MakeArt(4 + random() % 30, 4 + random() % 20, random);
+        const std::vector<uint32_t> background = Background(random);
+        CopyCase c;
+        c.x = static_cast<int>(random() % 50) - 10;
+        c.y = static_cast<int>(random() % 40) - 10;
+        c.clip = {static_cast<int>(random() % 20), static_cast<int>(random() % 15),
+                  1 + static_cast<int>(random() % 30), 1 + static_cast<int>(random() % 20)};
+        c.mod = kModulations[random() % std::size(kModulations)];
+
+        Surface target = TargetSurface(background);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.s);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        Surface source = ArtSurface(art);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, source.s);
+        ASSERT_NE(texture, nullptr) << SDL_GetError();
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, c.mod.r, c.mod.g, c.mod.b);
+        SDL_SetTextureAlphaMod(texture, c.mod.a);
+        SDL_RenderSetClipRect(renderer, &c.clip);
+        const SDL_Rect at{c.x, c.y, art.w, art.h};
+        SDL_RenderCopy(renderer, texture, nullptr, &at);
+        SDL_RenderFlush(renderer);
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        EXPECT_EQ(FirstDifference(OurCopy(art, background, c), target.Pixels()), "")
+            << "round " << round << ", " << Describe(c);
+    }
+}
+
+TEST(ComposeFill, MatchesSdlRendererFills) {
+    std::mt19937 random(3);
+    const std::vector<uint32_t> background = Background(random);
+    const SDL_Color colours[] = {{10, 200, 30, 0},  {10, 200, 30, 1},     {250, 128, 3, 128},
+                                 {77, 88, 99, 254}, {255, 255, 255, 255}, {0, 0, 0, 200}};
+    const SDL_Rect rects[] = {
+        {5, 4, 20, 10}, {-5, -5, 12, 12}, {30, 20, 30, 30}, {0, 0, kW, kH}, {50, 5, 4, 4}};
+    const SDL_Rect clips[] = {{0, 0, kW, kH}, {8, 6, 10, 9}, {20, 0, 0, kH}};
+    for (const SDL_Color& colour : colours)
+        for (const SDL_Rect& rect : rects)
+            for (const SDL_Rect& clip : clips)
+                for (Blend blend : {Blend::Blend, Blend::None}) {
+                    Surface target = TargetSurface(background);
+                    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.s);
+                    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+                    SDL_RenderSetClipRect(renderer, &clip);
+                    SDL_SetRenderDrawBlendMode(
+                        renderer, blend == Blend::Blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+                    SDL_RenderFillRect(renderer, &rect);
+                    SDL_RenderFlush(renderer);
+                    SDL_DestroyRenderer(renderer);
+
+                    std::vector<uint32_t> ours = background;
+                    Fill({ours.data(), kW, kH, kW * 4}, clip, rect, colour, blend);
+                    EXPECT_EQ(FirstDifference(ours, target.Pixels()), "")
+                        << "colour " << int(colour.r) << "/" << int(colour.g) << "/"
+                        << int(colour.b) << "/" << int(colour.a) << " rect " << rect.x << ","
+                        << rect.y << " " << rect.w << "x" << rect.h << " clip " << clip.x << ","
+                        << clip.y << " " << clip.w << "x" << clip.h
+                        << (blend == Blend::Blend ? " blend" : " none");
+                }
+}
+
+TEST(ComposeFill, AnEmptyRectChangesNothing) {
+    std::mt19937 random(4);
+    const std::vector<uint32_t> background = Background(random);
+    for (const SDL_Rect& rect :
+         {SDL_Rect{5, 5, 0, 10}, SDL_Rect{5, 5, 10, 0}, SDL_Rect{5, 5, -3, 4}}) {
+        std::vector<uint32_t> ours = background;
+        Fill({ours.data(), kW, kH, kW * 4}, {0, 0, kW, kH}, rect, {1, 2, 3, 128}, Blend::Blend);
+        EXPECT_EQ(ours, background);
+    }
+}
+
+TEST(ComposePicture, FromSurfaceConvertsAnyFormatAsSdlDoes) {
+    std::mt19937 random(9);
+    const Art art = MakeArt(13, 7, random);
+    Surface abgr(SDL_CreateRGBSurfaceWithFormat(0, art.w, art.h, 32, SDL_PIXELFORMAT_RGBA32));
+    for (int y = 0; y < art.h; ++y)
+        std::memcpy(static_cast<uint8_t*>(abgr.s->pixels) + y * abgr.s->pitch,
+                    &art.rgba[static_cast<size_t>(y) * art.w * 4], art.w * 4);
+    const Picture fromSurface = Picture::FromSurface(abgr.s);
+    const Picture fromBytes = Picture::FromRgba(art.rgba.data(), art.w, art.h, art.w * 4);
+    ASSERT_EQ(fromSurface.width(), art.w);
+    ASSERT_EQ(fromSurface.height(), art.h);
+    const Surface sdl = ArtSurface(art);
+    const std::vector<uint32_t> expected = sdl.Pixels();
+    for (int y = 0; y < art.h; ++y)
+        for (int x = 0; x < art.w; ++x) {
+            EXPECT_EQ(fromSurface.Row(y)[x], expected[y * art.w + x]) << x << "," << y;
+            EXPECT_EQ(fromBytes.Row(y)[x], expected[y * art.w + x]) << x << "," << y;
+        }
+    EXPECT_TRUE(Picture::FromSurface(nullptr).empty());
+    EXPECT_TRUE(Picture(4, 4, std::vector<uint32_t>(15)).empty());
+}
+
+TEST(ComposeCopyRect, CopiesOnlyTheRectInsideBoth) {
+    std::vector<uint32_t> from(kW * kH, 0x11223344), to(kW * kH, 0);
+    CopyRect({to.data(), kW, kH, kW * 4}, {from.data(), kW, kH, kW * 4}, {-2, 28, 5, 10});
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            EXPECT_EQ(to[y * kW + x], (x < 3 && y >= 28) ? 0x11223344u : 0u) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace engine::sdl::compose
