@@ -72,6 +72,10 @@ struct SdlCanvas::Piece {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts, Vec2 size, SpriteRegistry sprites)
     : renderer_(renderer), fonts_(fonts), size_(size), art_(std::move(sprites)) {
     box_.canvasSize = size;
+    SDL_RendererInfo info{};
+    softwareRenderer_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                        (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                        SDL_RenderTargetSupported(renderer_);
 }
 
 SdlCanvas::~SdlCanvas() { ForgetTextures(); }
@@ -81,6 +85,11 @@ void SdlCanvas::ForgetTextures() {
     emoji_.Clear();
     sprites_.Clear();
     spriteSightings_.clear();
+    stretches_.Clear();
+    stretchSightings_.clear();
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ = nullptr;
+    scratchWidth_ = scratchHeight_ = 0;
     for (auto& [name, texture] : textures_)
         if (texture) SDL_DestroyTexture(texture);
     textures_.clear();
@@ -210,6 +219,108 @@ void SdlCanvas::Copy(SDL_Texture* texture, const Piece& piece, Color tint, float
     SDL_FPoint centre{piece.pivot.x - piece.target.x, piece.pivot.y - piece.target.y};
     SDL_RenderCopyExF(renderer_, texture, piece.source, &piece.target, rotation, &centre,
                       SDL_FLIP_NONE);
+}
+
+namespace {
+constexpr int kLargestStretch = 4096;  // pixels across; larger ones are left to SDL
+}  // namespace
+
+bool SdlCanvas::Stretch(SDL_Texture* from, const SDL_Rect& source, SDL_Texture* into, int w,
+                        int h) {
+    // Unblended and untinted, a scaled copy into a target wholly inside it takes SDL's straight
+    // linear stretch: the very stretch its blended path makes into a temporary picture first.
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, into) != 0) return false;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(from, &r, &g, &b);
+    SDL_GetTextureAlphaMod(from, &a);
+    SDL_GetTextureBlendMode(from, &blend);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Rect at{0, 0, w, h};
+    const bool done = SDL_RenderCopy(renderer_, from, &source, &at) == 0;
+    SDL_SetTextureColorMod(from, r, g, b);
+    SDL_SetTextureAlphaMod(from, a);
+    SDL_SetTextureBlendMode(from, blend);
+    SDL_SetRenderTarget(renderer_, frame);
+    ApplyClip();  // a changed target drops the clip
+    return done;
+}
+
+void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const SDL_Rect* source,
+                           const SDL_FRect& target, Color tint) {
+    auto bySdl = [&] { Copy(texture, {source, target, {}}, tint, 0); };
+    if (!softwareRenderer_) return bySdl();
+    int textureWidth = 0, textureHeight = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0 ||
+        SDL_GetTextureBlendMode(texture, &blend) != 0 || blend != SDL_BLENDMODE_BLEND)
+        return bySdl();
+    SDL_Rect from{0, 0, textureWidth, textureHeight};
+    if (source && !SDL_IntersectRect(source, &from, &from)) return;
+    // Where the software renderer puts it: each of x, y, w and h cut toward zero.
+    const SDL_Rect at{static_cast<int>(target.x), static_cast<int>(target.y),
+                      static_cast<int>(target.w), static_cast<int>(target.h)};
+    if (at.w <= 0 || at.h <= 0 || at.w > kLargestStretch || at.h > kLargestStretch ||
+        (at.w == from.w && at.h == from.h))
+        return bySdl();
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return bySdl();
+    const SDL_FRect output{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    if (!SDL_HasIntersectionF(&target, &output)) return;
+    // Reaching past the target's edge, SDL stretches the whole and blits it cut; inside, it cuts
+    // the stretch itself at the clip, which only it can do the same way.
+    const bool past = at.x < 0 || at.y < 0 || at.x + at.w > width || at.y + at.h > height;
+    if (!past && SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer_, &clip);
+        SDL_Rect within{};
+        if (!SDL_IntersectRect(&at, &clip, &within) || !SDL_RectEquals(&within, &at))
+            return bySdl();
+    }
+    std::string name = key;
+    for (int v : {from.x, from.y, from.w, from.h, at.w, at.h}) name += ':' + std::to_string(v);
+    SDL_Texture* picture = nullptr;
+    if (const TextureCache::Entry* entry = stretches_.Find(name)) {
+        picture = entry->texture;
+    } else {
+        if (stretchSightings_.size() > 4096) stretchSightings_.clear();
+        if (++stretchSightings_[name] >= sightingsToSettle_) {
+            stretchSightings_.erase(name);
+            TextureCache::Entry made;
+            made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+            if (made.texture && !Stretch(texture, from, made.texture, at.w, at.h)) {
+                SDL_DestroyTexture(made.texture);
+                made.texture = nullptr;
+            }
+            made.width = at.w;
+            made.height = at.h;
+            if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+            picture = stretches_.Insert(name, made).texture;
+        } else {
+            if (at.w > scratchWidth_ || at.h > scratchHeight_) {
+                if (scratch_) SDL_DestroyTexture(scratch_);
+                scratchWidth_ = std::max(scratchWidth_, at.w);
+                scratchHeight_ = std::max(scratchHeight_, at.h);
+                scratch_ =
+                    SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      scratchWidth_, scratchHeight_);
+                if (!scratch_) scratchWidth_ = scratchHeight_ = 0;
+                if (scratch_) SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+            }
+            if (scratch_ && Stretch(texture, from, scratch_, at.w, at.h)) picture = scratch_;
+        }
+    }
+    if (!picture) return bySdl();
+    const SDL_Color c = Bytes(tint);
+    SDL_SetTextureColorMod(picture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(picture, c.a);
+    const SDL_Rect part{0, 0, at.w, at.h};
+    SDL_RenderCopy(renderer_, picture, &part, &at);
 }
 
 void SdlCanvas::NineSlice(SDL_Texture* texture, Rect r, float corner, Color tint, float rotation,
@@ -352,8 +463,12 @@ void SdlCanvas::DrawSprite(std::string_view sprite, Rect rect, Color tint, float
             return;
         case SpriteArt::Kind::Picture: {
             auto paint = [art] { return art->paint(art->width, art->height); };
-            if (SDL_Texture* texture = Texture(name, paint))
-                Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation);
+            if (SDL_Texture* texture = Texture(name, paint)) {
+                if (rotation == 0)
+                    ScaledCopy(texture, name, nullptr, {px.x, px.y, px.w, px.h}, tint);
+                else
+                    Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation);
+            }
             return;
         }
         case SpriteArt::Kind::Rounded:
@@ -584,8 +699,11 @@ void SdlCanvas::Emoji(std::string_view text, Rect rect, Color tint, float rotati
     float fit = std::min(px.w / entry->width, px.h / entry->height);
     float w = entry->width * fit, h = entry->height * fit;
     Vec2 centre = px.Center();
-    Copy(entry->texture, {nullptr, {centre.x - w / 2, centre.y - h / 2, w, h}, centre}, tint,
-         rotation);
+    const SDL_FRect at{centre.x - w / 2, centre.y - h / 2, w, h};
+    if (rotation == 0)
+        ScaledCopy(entry->texture, std::string(kEmojiPrefix) + key, nullptr, at, tint);
+    else
+        Copy(entry->texture, {nullptr, at, centre}, tint, rotation);
 }
 
 void SdlCanvas::DrawText(std::u16string_view text, const FontStyle& style, Color color, Rect rect,
@@ -656,7 +774,7 @@ void SdlCanvas::DrawLine(Vec2 from, Vec2 to, float width, Color color) {
         const Rect px = ToPixels({at.x - width / 2, at.y - width / 2, width, width});
         if (!Finite(px) || px.w <= 0 || px.h <= 0) return;
         if (SDL_Texture* texture = Texture(kCapKey, Cap))
-            Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, px.Center()}, color, 0);
+            ScaledCopy(texture, kCapKey, nullptr, {px.x, px.y, px.w, px.h}, color);
     };
     if (length == 0) {
         dot(from);

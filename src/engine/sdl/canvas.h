@@ -65,6 +65,7 @@ class SdlCanvas final : public Canvas {
     const TextureCache& textCache() const { return lines_; }
     const TextureCache& emojiCache() const { return emoji_; }
     const TextureCache& spriteCache() const { return sprites_; }
+    const TextureCache& stretchCache() const { return stretches_; }
     void SetCacheBudgets(size_t textBytes, size_t emojiBytes, size_t spriteBytes) {
         lines_.SetCapacity(textBytes);
         emoji_.SetCapacity(emojiBytes);
@@ -101,6 +102,13 @@ class SdlCanvas final : public Canvas {
     SDL_Texture* MakeTexture(const Pixmap& art);
     void ApplyClip();
     void Copy(SDL_Texture* texture, const Piece& piece, Color tint, float rotation);
+    // An unturned copy of `texture` (kept under `key`) scaled to `target`, with the pixels SDL's
+    // software renderer gives: there, from a stretch of the source made once for that size.
+    void ScaledCopy(SDL_Texture* texture, const std::string& key, const SDL_Rect* source,
+                    const SDL_FRect& target, Color tint);
+    // Stretches `source` of `from` over the top left `w` x `h` pixels of the target `into`, as
+    // SDL's software renderer stretches a scaled copy before blending it. False when it cannot.
+    bool Stretch(SDL_Texture* from, const SDL_Rect& source, SDL_Texture* into, int w, int h);
     // Draws a nine-slice texture into `rect` (pixels) with corners `corner` pixels across,
     // rotated about `pivot` (pixels).
     void NineSlice(SDL_Texture* texture, Rect rect, float corner, Color tint, float rotation,
@@ -142,6 +150,13 @@ class SdlCanvas final : public Canvas {
     TextureCache emoji_{2u << 20};
     TextureCache sprites_{8u << 20};  // rounded sprites with their shadows, one per pixel size
     std::unordered_map<std::string, int> spriteSightings_;
+    // Scaled copies' stretches, one per source and pixel size; a size seen only once or twice (a
+    // swelling emoji) is stretched into the one scratch picture instead.
+    TextureCache stretches_{3u << 20};
+    std::unordered_map<std::string, int> stretchSightings_;
+    SDL_Texture* scratch_ = nullptr;
+    int scratchWidth_ = 0, scratchHeight_ = 0;
+    bool softwareRenderer_ = false;
     int sightingsToSettle_ = 3;
     std::set<std::string, std::less<>> unknown_;
 };

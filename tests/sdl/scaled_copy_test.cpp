@@ -1,0 +1,207 @@
+// Scaled pictures on the software renderer are drawn from a stretch kept for their pixel size:
+// every pixel must be the one SDL_RenderCopyF gives for the same copy, byte for byte.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/sdl/canvas.h"
+#include "engine/sdl/fonts.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+constexpr int kArtWidth = 37, kArtHeight = 29;
+
+// Every texel different, with a ramp of alpha from clear to opaque and a hard edge: linear
+// sampling and blending both show in it.
+Pixmap Art() {
+    Pixmap p{kArtWidth, kArtHeight, std::vector<uint8_t>(kArtWidth * kArtHeight * 4)};
+    for (int y = 0; y < kArtHeight; ++y)
+        for (int x = 0; x < kArtWidth; ++x) {
+            uint8_t* o = p.at(x, y);
+            o[0] = static_cast<uint8_t>(x * 7);
+            o[1] = static_cast<uint8_t>(y * 9);
+            o[2] = static_cast<uint8_t>(255 - x * 3 - y * 2);
+            o[3] = x < 4 ? 0 : static_cast<uint8_t>(std::min(255, 40 + x * 9 + y * 3));
+        }
+    return p;
+}
+
+SDL_Surface* Background() {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            auto* row = static_cast<Uint32*>(s->pixels) + y * s->pitch / 4;
+            row[x] = SDL_MapRGBA(s->format, static_cast<Uint8>(x), static_cast<Uint8>(y),
+                                 static_cast<Uint8>(x ^ y), 255);
+        }
+    return s;
+}
+
+// The same art through the canvas on one surface, and straight through SDL on another.
+class ScaledCopy : public ::testing::Test {
+  public:
+    void SetUp() override {
+        ours = Background();
+        theirs = Background();
+        ASSERT_TRUE(ours && theirs) << SDL_GetError();
+        ourRenderer = SDL_CreateSoftwareRenderer(ours);
+        theirRenderer = SDL_CreateSoftwareRenderer(theirs);
+        ASSERT_TRUE(ourRenderer && theirRenderer) << SDL_GetError();
+        SpriteRegistry sprites;
+        sprites.Add("art",
+                    SpriteArt::Scaled(kArtWidth, kArtHeight, [](int, int) { return Art(); }));
+        canvas = std::make_unique<SdlCanvas>(ourRenderer, fonts, Vec2{kWidth, kHeight}, sprites);
+        canvas->SetLetterbox(Letterbox::Fit(kWidth, kHeight, {kWidth, kHeight}));
+        canvas->SetTargetKeepsPicture(true);
+        // The reference texture as the canvas makes its pictures: ARGB8888, blended, linear.
+        const Pixmap art = Art();
+        std::vector<uint8_t> argb(art.rgba.size());
+        SDL_ConvertPixels(kArtWidth, kArtHeight, SDL_PIXELFORMAT_RGBA32, art.rgba.data(),
+                          kArtWidth * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), kArtWidth * 4);
+        reference = SDL_CreateTexture(theirRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STATIC, kArtWidth, kArtHeight);
+        ASSERT_TRUE(reference) << SDL_GetError();
+        SDL_UpdateTexture(reference, nullptr, argb.data(), kArtWidth * 4);
+        SDL_SetTextureBlendMode(reference, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(reference, SDL_ScaleModeLinear);
+        SDL_SetRenderDrawBlendMode(theirRenderer, SDL_BLENDMODE_BLEND);
+    }
+    void TearDown() override {
+        canvas.reset();
+        if (reference) SDL_DestroyTexture(reference);
+        if (ourRenderer) SDL_DestroyRenderer(ourRenderer);
+        if (theirRenderer) SDL_DestroyRenderer(theirRenderer);
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(theirs);
+    }
+
+    // The clip as the canvas sets it on the renderer: the picture, cut to `clip` if any.
+    void ClipBoth(const std::optional<SDL_Rect>& clip) {
+        if (clip) {
+            const Rect units{static_cast<float>(clip->x), static_cast<float>(clip->y),
+                             static_cast<float>(clip->w), static_cast<float>(clip->h)};
+            canvas->SetClip(&units);
+        } else {
+            canvas->SetClip(nullptr);
+        }
+        const SDL_Rect whole{0, 0, kWidth, kHeight};
+        SDL_RenderSetClipRect(theirRenderer, clip ? &*clip : &whole);
+    }
+    void DrawBoth(const SDL_FRect& at, SDL_Color tint) {
+        canvas->DrawSprite("art", {at.x, at.y, at.w, at.h},
+                           Color::Bytes(tint.r, tint.g, tint.b, tint.a), 0);
+        SDL_SetTextureColorMod(reference, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(reference, tint.a);
+        SDL_RenderCopyF(theirRenderer, reference, nullptr, &at);
+    }
+    // How many pixels differ, and where the first one is.
+    std::string Differences() {
+        SDL_RenderFlush(ourRenderer);
+        SDL_RenderFlush(theirRenderer);
+        int count = 0, first = -1;
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* a = static_cast<const Uint32*>(ours->pixels) + y * ours->pitch / 4;
+            const auto* b = static_cast<const Uint32*>(theirs->pixels) + y * theirs->pitch / 4;
+            for (int x = 0; x < kWidth; ++x)
+                if (a[x] != b[x] && count++ == 0) first = y * kWidth + x;
+        }
+        if (count == 0) return "";
+        return std::to_string(count) + " pixels differ, the first at (" +
+               std::to_string(first % kWidth) + ", " + std::to_string(first / kWidth) + ")";
+    }
+
+    FontLibrary fonts{"/usr/share/fonts/truetype/noto"};
+    SDL_Surface* ours = nullptr;
+    SDL_Surface* theirs = nullptr;
+    SDL_Renderer* ourRenderer = nullptr;
+    SDL_Renderer* theirRenderer = nullptr;
+    SDL_Texture* reference = nullptr;
+    std::unique_ptr<SdlCanvas> canvas;
+};
+
+struct Case {
+    const char* what;
+    SDL_FRect at;
+    SDL_Color tint;
+    std::optional<SDL_Rect> clip;
+};
+
+const Case kCases[] = {
+    {"enlarged, fractional", {20.3f, 10.7f, 101.6f, 77.2f}, {255, 255, 255, 255}, {}},
+    {"shrunk and tinted", {5.5f, 100.25f, 23.9f, 17.1f}, {200, 120, 60, 255}, {}},
+    {"translucent", {150.8f, 30.1f, 64.4f, 90.9f}, {255, 255, 255, 140}, {}},
+    {"past the top left edge", {-30.6f, -12.2f, 90.3f, 60.8f}, {180, 220, 255, 200}, {}},
+    {"past the bottom right edge", {280.4f, 200.6f, 70.2f, 55.5f}, {90, 255, 160, 255}, {}},
+    {"inside a clip",
+     {60.2f, 60.9f, 80.5f, 60.5f},
+     {255, 200, 200, 230},
+     SDL_Rect{40, 40, 200, 150}},
+    {"cut by a clip",
+     {30.5f, 30.5f, 100.3f, 99.7f},
+     {255, 255, 255, 255},
+     SDL_Rect{50, 50, 100, 100}},
+    {"cut by a clip and the edge",
+     {-20.7f, -20.2f, 100.f, 100.f},
+     {120, 130, 255, 180},
+     SDL_Rect{0, 0, 50, 50}},
+    {"wholly outside", {400.f, 300.f, 50.f, 50.f}, {255, 255, 255, 255}, {}},
+    {"the source's own size", {10.6f, 10.2f, kArtWidth, kArtHeight}, {255, 128, 255, 255}, {}},
+    {"one pixel", {100.9f, 100.9f, 1.2f, 1.3f}, {255, 255, 255, 255}, {}},
+};
+
+TEST_F(ScaledCopy, EveryDrawMatchesSdlWhetherStretchedAfreshOrKept) {
+    // The first draws of a size go through the scratch picture, later ones through a kept one.
+    for (const Case& c : kCases) {
+        ClipBoth(c.clip);
+        for (int draw = 1; draw <= 4; ++draw) {
+            DrawBoth(c.at, c.tint);
+            EXPECT_EQ(Differences(), "") << c.what << ", draw " << draw;
+        }
+    }
+}
+
+TEST_F(ScaledCopy, TwoNewSizesBeforeAFlushEachKeepTheirOwnStretch) {
+    // Both go through the one scratch picture: the first copy must be done before the second
+    // stretch overwrites it.
+    ClipBoth({});
+    DrawBoth(kCases[0].at, kCases[0].tint);
+    DrawBoth({60.4f, 20.5f, 55.3f, 140.8f}, {255, 255, 255, 255});
+    DrawBoth(kCases[2].at, kCases[2].tint);
+    EXPECT_EQ(Differences(), "");
+}
+
+TEST_F(ScaledCopy, InsideTheKeptBaseTheClipAndTargetComeBack) {
+    // A stretch made while drawing into the base picture switches targets; what follows must
+    // still go into the base, under the base's clip.
+    ASSERT_TRUE(canvas->HasBase());
+    SDL_Texture* base = SDL_CreateTexture(theirRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+    ASSERT_TRUE(base) << SDL_GetError();
+    canvas->BeginBase();
+    SDL_SetRenderTarget(theirRenderer, base);
+    ClipBoth(SDL_Rect{30, 30, 150, 120});
+    DrawBoth({40.3f, 35.6f, 90.2f, 70.7f}, {255, 255, 255, 255});
+    DrawBoth({140.5f, 100.5f, kArtWidth, kArtHeight}, {255, 255, 255, 255});  // cut by the clip
+    DrawBoth({20.5f, 140.2f, 60.1f, 45.3f}, {255, 255, 255, 255});
+    canvas->EndBase();
+    canvas->SetClip(nullptr);
+    canvas->RestoreBase();
+    // The base copied over the whole frame, as the canvas restores it.
+    SDL_SetRenderTarget(theirRenderer, nullptr);
+    SDL_RenderSetClipRect(theirRenderer, nullptr);
+    SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(theirRenderer, base, nullptr, nullptr);
+    EXPECT_EQ(Differences(), "");
+    SDL_DestroyTexture(base);
+}
+
+}  // namespace
+}  // namespace engine::sdl
