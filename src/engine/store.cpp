@@ -101,14 +101,24 @@ std::string ErrorText(sqlite3* db, int rc) {
 
 // Values live in memory, so reads never touch the disk; writes go to the file on a thread of their
 // own, in the order they were made, so no frame waits for the disk.
+//
+// Locks, so that a frame never waits for the writer's transaction or its fsync (on a busy machine
+// the writer can also be put aside for milliseconds while holding a lock):
+// - valuesMutex_: the values; the writer never takes it.
+// - queueMutex_: the writes not yet taken by the writer; the writer holds it only to swap them
+//   out (and while it sleeps on `wake_`, which releases it), never across disk work.
+// - stateMutex_: what the writer reports after a try (durability, problems, log lines); taken
+//   by the writer only between disk work, and by the frame only when there is something to read.
 class SqliteStore final : public KeyValueStore {
   public:
     // `db` is null when the file could not be opened for writing; the writer keeps trying.
     SqliteStore(fs::path path, DbPtr db, StmtPtr set,
-                std::map<std::string, int32_t, std::less<>> values, std::string problem)
+                std::map<std::string, int32_t, std::less<>> values, std::string problem,
+                StoreWriterHooks hooks)
         : path_(std::move(path)),
           db_(std::move(db)),
           set_(std::move(set)),
+          hooks_(std::move(hooks)),
           values_(std::move(values)),
           problem_(std::move(problem)) {
         hasProblem_ = !problem_.empty();
@@ -117,9 +127,9 @@ class SqliteStore final : public KeyValueStore {
 
     ~SqliteStore() override {
         {
-            std::unique_lock lock(mutex_);
+            std::unique_lock lock(queueMutex_);
             stopping_ = true;
-            if (!kWriterThread && !pending_.empty() && !WritePending(lock))
+            if (!kWriterThread && HasWork() && !WriteQueued(lock))
                 Note("progress store " + path_.string() +
                      ": closing with progress that could not be saved");
         }
@@ -150,15 +160,18 @@ class SqliteStore final : public KeyValueStore {
         PassOnMessages();
         if (writes.empty()) return;
         Batch batch;
+        batch.reserve(writes.size());
         for (const KeyValue& write : writes)
             batch.emplace_back(std::string(write.key), write.value);
         {
-            std::lock_guard values(valuesMutex_);
-            for (auto& [key, value] : batch) values_.insert_or_assign(key, value);
-        }
-        {
-            std::lock_guard lock(mutex_);
-            pending_.push_back(std::move(batch));
+            // Values and queue change together, so two callers cannot leave the values in one
+            // order and the file in the other.
+            std::lock_guard queue(queueMutex_);
+            {
+                std::lock_guard values(valuesMutex_);
+                for (auto& [key, value] : batch) values_.insert_or_assign(key, value);
+            }
+            queue_.push_back(std::move(batch));
             ++submitted_;
         }
         wake_.notify_all();
@@ -177,22 +190,30 @@ class SqliteStore final : public KeyValueStore {
             PassOnMessages();
             return;
         }
-        std::unique_lock lock(mutex_);
-        if (durable_ == submitted_) return;
-        // Writes that failed before are tried once more now, not at the next retry.
-        const uint64_t target = submitted_;
-        const uint64_t triesBefore = tries_;
-        retryNow_ = true;
+        uint64_t target = 0, triesBefore = 0;
+        {
+            std::lock_guard state(stateMutex_);
+            if (durable_ == submitted_) return;
+            triesBefore = tries_;
+        }
+        {
+            // Writes that failed before are tried once more now, not at the next retry.
+            std::lock_guard queue(queueMutex_);
+            target = submitted_;
+            retryNow_ = true;
+        }
         wake_.notify_all();
-        settled_.wait(lock, [&] { return attempted_ >= target && tries_ > triesBefore; });
-        lock.unlock();
+        {
+            std::unique_lock state(stateMutex_);
+            settled_.wait(state, [&] { return attempted_ >= target && tries_ > triesBefore; });
+        }
         PassOnMessages();
     }
 
     std::string Problem() override {
         PassOnMessages();
         if (!hasProblem_) return {};
-        std::lock_guard lock(mutex_);
+        std::lock_guard state(stateMutex_);
         return problem_;
     }
 
@@ -207,65 +228,74 @@ class SqliteStore final : public KeyValueStore {
     static constexpr bool kWriterThread = true;
 #endif
 
+    // With `queueMutex_` held, on the thread that writes.
+    bool HasWork() const { return !queue_.empty() || !unwritten_.empty(); }
+
     // Without a writer thread: writes what waits, or only retries a failed write once its pause
     // is over when `retryOnly`.
     void WriteHere(bool retryOnly) {
-        std::unique_lock lock(mutex_);
-        if (pending_.empty()) return;
+        std::unique_lock lock(queueMutex_);
+        if (!HasWork()) return;
         const auto now = std::chrono::steady_clock::now();
-        if (retryOnly && (problem_.empty() || now - lastTry_ < kRetryEvery)) return;
+        if (retryOnly && (!hasProblem_ || now - lastTry_ < kRetryEvery)) return;
         lastTry_ = now;
-        WritePending(lock);
+        WriteQueued(lock);
     }
 
-    // Writes everything waiting in one transaction (still all-or-none for each batch, and still
-    // in order), with `lock` released meanwhile. False when it failed; the batches then wait
-    // again, ahead of anything newer.
-    bool WritePending(std::unique_lock<std::mutex>& lock) {
-        std::vector<Batch> taken(std::make_move_iterator(pending_.begin()),
-                                 std::make_move_iterator(pending_.end()));
-        pending_.clear();
+    // Takes every queued write and writes it, after any that failed before, in one transaction
+    // (still all-or-none for each batch, and still in order), with `lock` (on queueMutex_)
+    // released meanwhile. False when it failed; the batches then wait, ahead of anything newer.
+    bool WriteQueued(std::unique_lock<std::mutex>& lock) {
+        std::vector<Batch> fresh;
+        fresh.swap(queue_);
         const uint64_t last = submitted_;
         lock.unlock();
+        std::vector<Batch> taken = std::move(unwritten_);
+        unwritten_.clear();
+        taken.insert(taken.end(), std::make_move_iterator(fresh.begin()),
+                     std::make_move_iterator(fresh.end()));
         std::string failure = Write(taken);
-        lock.lock();
-        attempted_ = std::max(attempted_, last);
-        ++tries_;
-        if (failure.empty()) {
-            durable_ = last;
-            if (!problem_.empty()) {
-                Note("progress store " + path_.string() +
-                     ": saving works again; everything kept is now stored");
-                problem_.clear();
-                hasProblem_ = false;
+        const bool written = failure.empty();
+        if (!written) unwritten_ = std::move(taken);
+        {
+            std::lock_guard state(stateMutex_);
+            attempted_ = std::max(attempted_, last);
+            ++tries_;
+            if (written) {
+                durable_ = last;
+                if (!problem_.empty()) {
+                    Note("progress store " + path_.string() +
+                         ": saving works again; everything kept is now stored");
+                    problem_.clear();
+                    hasProblem_ = false;
+                }
+            } else {
+                if (failure != problem_)
+                    Note("progress store " + path_.string() + ": could not save (" + failure +
+                         "); keeping the progress in memory and retrying");
+                problem_ = std::move(failure);
+                hasProblem_ = true;
             }
-            settled_.notify_all();
-            return true;
         }
-        if (failure != problem_)
-            Note("progress store " + path_.string() + ": could not save (" + failure +
-                 "); keeping the progress in memory and retrying");
-        problem_ = std::move(failure);
-        hasProblem_ = true;
-        pending_.insert(pending_.begin(), std::make_move_iterator(taken.begin()),
-                        std::make_move_iterator(taken.end()));
         settled_.notify_all();
-        return false;
+        lock.lock();
+        return written;
     }
 
     void WriterLoop() {
-        std::unique_lock lock(mutex_);
+        std::unique_lock lock(queueMutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || !pending_.empty() || retryNow_; });
-            if (pending_.empty()) {
+            wake_.wait(lock, [&] { return stopping_ || HasWork() || retryNow_; });
+            if (!HasWork()) {
                 retryNow_ = false;
                 if (stopping_) return;
                 continue;
             }
             const bool finalTry = stopping_;
             retryNow_ = false;
-            if (WritePending(lock)) continue;
+            if (WriteQueued(lock)) continue;
             if (finalTry) {
+                std::lock_guard state(stateMutex_);
                 Note("progress store " + path_.string() +
                      ": closing with progress that could not be saved");
                 return;
@@ -283,6 +313,7 @@ class SqliteStore final : public KeyValueStore {
         sqlite3* db = db_.get();
         int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return ErrorText(db, rc);
+        std::vector<KeyValue> rows;
         for (const Batch& batch : batches) {
             for (const auto& [key, value] : batch) {
                 StatementUse use(set_.get());
@@ -294,8 +325,10 @@ class SqliteStore final : public KeyValueStore {
                     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
                     return why;
                 }
+                if (hooks_.beforeCommit) rows.push_back({key, value});
             }
         }
+        if (hooks_.beforeCommit) hooks_.beforeCommit(rows);
         rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             std::string why = ErrorText(db, rc);
@@ -307,7 +340,7 @@ class SqliteStore final : public KeyValueStore {
 
     std::string Reopen();
 
-    // With `mutex_` held.
+    // With `stateMutex_` held (or on the only thread there is).
     void Note(std::string line) {
         messages_.push_back(std::move(line));
         hasMessages_ = true;
@@ -318,7 +351,7 @@ class SqliteStore final : public KeyValueStore {
         if (!hasMessages_) return;
         std::vector<std::string> lines;
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard state(stateMutex_);
             lines.swap(messages_);
             hasMessages_ = false;
         }
@@ -328,26 +361,30 @@ class SqliteStore final : public KeyValueStore {
     const fs::path path_;
     DbPtr db_;  // declared first so the statement is finalized before it closes
     StmtPtr set_;
+    const StoreWriterHooks hooks_;
 
-    // The frame's reads and writes of values never wait for the writer thread: on a busy machine
-    // it can be put aside while holding `mutex_`, for milliseconds.
-    std::mutex valuesMutex_;           // values_; the writer never takes it
-    std::mutex mutex_;                 // everything else the writer shares
-    std::condition_variable wake_;     // the writer: work, a retry or the end
-    std::condition_variable settled_;  // Flush: the writer has tried what it was waiting for
+    std::mutex valuesMutex_;
     std::map<std::string, int32_t, std::less<>> values_;
-    std::vector<Batch> pending_;
-    std::atomic<uint64_t> submitted_ = 0;  // changed with mutex_ held; read without
+
+    std::mutex queueMutex_;
+    std::condition_variable wake_;  // the writer: work, a retry or the end
+    std::vector<Batch> queue_;
+    std::atomic<uint64_t> submitted_ = 0;  // changed with queueMutex_ held; read without
+    bool stopping_ = false;
+    bool retryNow_ = false;
+    // The writer's own: batches whose write failed, to go first in the next try.
+    std::vector<Batch> unwritten_;
+    std::chrono::steady_clock::time_point lastTry_{};
+
+    std::mutex stateMutex_;
+    std::condition_variable settled_;  // Flush: the writer has tried what it was waiting for
     uint64_t attempted_ = 0;
     uint64_t tries_ = 0;  // writes to the file tried, successful or not
     std::atomic<uint64_t> durable_ = 0;
-    bool stopping_ = false;
-    bool retryNow_ = false;
     std::string problem_;
     std::atomic<bool> hasProblem_ = false;
     std::vector<std::string> messages_;
     std::atomic<bool> hasMessages_ = false;
-    std::chrono::steady_clock::time_point lastTry_{};
     std::thread writer_;
 };
 
@@ -663,7 +700,8 @@ std::string CreateFolder(const fs::path& path) {
 }
 
 // Cannot write now: play from what can be read, and keep trying to write.
-std::unique_ptr<KeyValueStore> Unwritable(const fs::path& path, std::string reason) {
+std::unique_ptr<KeyValueStore> Unwritable(const fs::path& path, std::string reason,
+                                          StoreWriterHooks hooks) {
     std::optional<Values> values = ReadOnly(path);
     if (values) {
         Log("progress store " + path.string() + " cannot be written (" + reason +
@@ -675,7 +713,7 @@ std::unique_ptr<KeyValueStore> Unwritable(const fs::path& path, std::string reas
         values.emplace();
     }
     return std::make_unique<SqliteStore>(path, nullptr, nullptr, std::move(*values),
-                                         std::move(reason));
+                                         std::move(reason), std::move(hooks));
 }
 
 }  // namespace
@@ -689,27 +727,32 @@ std::string SqliteStore::Reopen() {
     return {};
 }
 
-std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::filesystem::path& path) {
+std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::filesystem::path& path,
+                                               StoreWriterHooks hooks) {
     if (path.empty()) return InMemory(path, "no path given");
-    if (std::string why = CreateFolder(path); !why.empty()) return Unwritable(path, why);
+    if (std::string why = CreateFolder(path); !why.empty())
+        return Unwritable(path, why, std::move(hooks));
 
     Attempt first = TryOpen(path);
     if (first.db)
         return std::make_unique<SqliteStore>(path, std::move(first.db), std::move(first.set),
-                                             std::move(first.values), "");
-    if (first.failure == Failure::kUnavailable) return Unwritable(path, first.reason);
+                                             std::move(first.values), "", std::move(hooks));
+    if (first.failure == Failure::kUnavailable)
+        return Unwritable(path, first.reason, std::move(hooks));
 
     std::string why;
     const std::optional<fs::path> moved = MoveAside(path, why);
-    if (!moved) return Unwritable(path, "it is damaged (" + first.reason + ") and " + why);
+    if (!moved)
+        return Unwritable(path, "it is damaged (" + first.reason + ") and " + why,
+                          std::move(hooks));
     Log("progress store " + path.string() + " is damaged (" + first.reason + "); moved aside to " +
         moved->string() + "; starting from an empty store");
 
     Attempt fresh = TryOpen(path);
     if (fresh.db)
         return std::make_unique<SqliteStore>(path, std::move(fresh.db), std::move(fresh.set),
-                                             std::move(fresh.values), "");
-    return Unwritable(path, "cannot create a fresh store: " + fresh.reason);
+                                             std::move(fresh.values), "", std::move(hooks));
+    return Unwritable(path, "cannot create a fresh store: " + fresh.reason, std::move(hooks));
 }
 
 std::unique_ptr<FolderLock> FolderLock::Take(const std::filesystem::path& dir, Outcome& outcome,

@@ -2,6 +2,7 @@
 // Key-value store of 32-bit integers by string key. A missing key reads 0.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -44,6 +45,13 @@ class MemoryStore final : public KeyValueStore {
     std::map<std::string, int32_t, std::less<>> values_;
 };
 
+// For tests: a way to hold the writer thread inside its work.
+struct StoreWriterHooks {
+    // Called on the writer thread inside each transaction, after its rows (in the order they are
+    // written) and before its commit.
+    std::function<void(std::span<const KeyValue> rows)> beforeCommit;
+};
+
 // Opens (or creates) the SQLite store at `path`, table kv(key TEXT PRIMARY KEY, value INTEGER NOT
 // NULL), WAL journal. Every value is read once here; reads are then served from memory and writes
 // reach the file on a writer thread, in order, each SetInts as one transaction. A file that is not
@@ -51,7 +59,8 @@ class MemoryStore final : public KeyValueStore {
 // a fresh empty store is created in its place. When the file cannot be written (a read-only or
 // missing folder, a full disk), what it holds is still read, Problem() says why, and the writer
 // keeps retrying until it can.
-std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::filesystem::path& path);
+std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::filesystem::path& path,
+                                               StoreWriterHooks hooks = {});
 
 // One game process per data folder: an exclusive lock on DIR/progress.lock, held while this lives
 // and released by the system if the process dies.

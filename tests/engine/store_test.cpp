@@ -8,14 +8,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -592,6 +597,93 @@ class FileSizeLimit {
     bool active_ = false;
     sighandler_t old_handler_ = SIG_ERR;
 };
+
+// A writer held inside its transaction (as by a slow fsync) until the test lets it go; it records
+// what each transaction wrote.
+class HeldWriter {
+  public:
+    StoreWriterHooks Hooks() {
+        StoreWriterHooks hooks;
+        hooks.beforeCommit = [this](std::span<const KeyValue> rows) {
+            std::vector<std::pair<std::string, int32_t>> copy;
+            for (const KeyValue& row : rows) copy.emplace_back(std::string(row.key), row.value);
+            std::unique_lock lock(mutex_);
+            transactions_.push_back(std::move(copy));
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return released_; });
+        };
+        return hooks;
+    }
+    // Waits until the writer is inside its first transaction.
+    void WaitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !transactions_.empty(); });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    std::vector<std::vector<std::pair<std::string, int32_t>>> transactions() {
+        std::lock_guard lock(mutex_);
+        return transactions_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_ = false;
+    std::vector<std::vector<std::pair<std::string, int32_t>>> transactions_;
+};
+
+// The frame's writes and reads while the writer is inside a transaction: none of them waits for
+// it, reads see the newest write, and the file gets every write in the order made, each batch
+// whole, the ones made meanwhile in the next transaction.
+TEST_F(SqliteStoreTest, WritesMadeWhileTheWriterIsBusyNeitherWaitNorReorder) {
+    HeldWriter writer;
+    auto store = OpenSqliteStore(db_path(), writer.Hooks());
+    const KeyValue completion[] = {{"SCORA", 10}, {"ARABA1", 1}, {"ARABARA", 1}};
+    store->SetInts(completion);
+    writer.WaitUntilHeld();
+
+    // Run as a frame would, on another thread, so that a call that waits for the held writer
+    // shows as a failure instead of hanging the test.
+    auto frame = std::async(std::launch::async, [&] {
+        const KeyValue next[] = {{"SCORA", 20}, {"ARABA2", 2}, {"ARABARA", 2}};
+        store->SetInts(next);
+        store->SetInt("FORSA", 5);
+        const KeyValue last[] = {{"SCORA", 30}, {"ARABARA", 3}};
+        store->SetInts(last);
+        return std::vector<int32_t>{store->GetInt("SCORA"),        store->GetInt("ARABARA"),
+                                    store->GetInt("ARABA1"),       store->GetInt("ARABA2"),
+                                    store->GetInt("FORSA"),        store->Durable() ? 1 : 0,
+                                    store->HasKey("FORSA") ? 1 : 0};
+    });
+    const bool returned = frame.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    writer.Release();
+    ASSERT_TRUE(returned) << "a write or read waited for the writer's transaction";
+    EXPECT_EQ(frame.get(), (std::vector<int32_t>{30, 3, 1, 2, 5, 0, 1}));
+
+    store->Flush();
+    EXPECT_TRUE(store->Durable());
+    using Rows = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(writer.transactions(), (std::vector<Rows>{
+                                         {{"SCORA", 10}, {"ARABA1", 1}, {"ARABARA", 1}},
+                                         {{"SCORA", 20},
+                                          {"ARABA2", 2},
+                                          {"ARABARA", 2},
+                                          {"FORSA", 5},
+                                          {"SCORA", 30},
+                                          {"ARABARA", 3}},
+                                     }));
+    store.reset();
+    RawDb raw(db_path(), SQLITE_OPEN_READONLY);
+    EXPECT_EQ(raw.Value("SCORA"), "30");
+    EXPECT_EQ(raw.Value("ARABARA"), "3");
+    EXPECT_EQ(raw.Value("ARABA1"), "1");
+    EXPECT_EQ(raw.Value("ARABA2"), "2");
+    EXPECT_EQ(raw.Value("FORSA"), "5");
+}
 
 TEST_F(SqliteStoreTest, FailedWriteIsLoggedKeptAndRetried) {
     auto store = OpenSqliteStore(db_path());
