@@ -179,7 +179,10 @@ bool SdlBackend::Start(std::string* error) {
     fonts_ = std::make_unique<FontLibrary>(options_.fontFolder);
     canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, options_.canvas,
                                           std::move(options_.sprites));
-    if (!window_) canvas_->SetTargetKeepsPicture(true);  // the offscreen surface keeps it
+    if (!window_) {
+        canvas_->SetTargetKeepsPicture(true);  // the offscreen surface keeps it
+        canvas_->SetSoftwareTarget(surface_);
+    }
     measurer_ = std::make_unique<FontMeasurer>(*fonts_);
     UpdateLetterbox();
     audio_.Open();

@@ -80,6 +80,27 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts, Vec2 size, Spri
 
 SdlCanvas::~SdlCanvas() { ForgetTextures(); }
 
+void SdlCanvas::SetSoftwareTarget(SDL_Surface* surface) {
+    if (compose::Target::Of(surface).empty()) surface = nullptr;  // ours draws ARGB8888 only
+    if (surface == software_) return;
+    // Pictures made for one kind of target are not drawn on the other.
+    ForgetTextures();
+    software_ = surface;
+}
+
+compose::Target SdlCanvas::DirectTarget() {
+    if (!software_ || SDL_GetRenderTarget(renderer_)) return {};
+    compose::Target target = compose::Target::Of(software_);
+    if (!target.empty()) SDL_RenderFlush(renderer_);  // what SDL has queued lies under ours
+    return target;
+}
+
+void SdlCanvas::DirectCopy(const compose::Target& target, const compose::Picture& picture, int x,
+                           int y, SDL_Color modulation) {
+    compose::Copy(target, directClip_, picture, nullptr, x, y, compose::Modulation::Of(modulation),
+                  compose::Blend::Blend);
+}
+
 void SdlCanvas::ForgetTextures() {
     lines_.Clear();
     emoji_.Clear();
@@ -98,6 +119,8 @@ void SdlCanvas::ForgetTextures() {
     if (inBase_) EndBase();
     if (base_) SDL_DestroyTexture(base_);
     base_ = nullptr;
+    if (baseSurface_) SDL_FreeSurface(baseSurface_);
+    baseSurface_ = nullptr;
     baseKept_ = false;
     baseFailed_ = false;
 }
@@ -110,6 +133,32 @@ bool SdlCanvas::HasBase() const {
 
 void SdlCanvas::BeginBase() {
     if (inBase_ || !HasBase()) return;
+    if (const compose::Target target = DirectTarget(); !target.empty()) {
+        if (baseSurface_ && (baseSurface_->w != software_->w || baseSurface_->h != software_->h ||
+                             baseSurface_->pitch != software_->pitch)) {
+            SDL_FreeSurface(baseSurface_);
+            baseSurface_ = nullptr;
+        }
+        if (!baseSurface_) {
+            baseKept_ = false;
+            baseSurface_ = SDL_CreateRGBSurfaceWithFormat(0, software_->w, software_->h, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+            if (!baseSurface_ || baseSurface_->pitch != software_->pitch) {
+                Log(std::string("render: no picture for the screen's still part (") +
+                    SDL_GetError() + "); drawing everything each time");
+                if (baseSurface_) SDL_FreeSurface(baseSurface_);
+                baseSurface_ = nullptr;
+                baseFailed_ = true;
+                return;
+            }
+        }
+        // SDL's draws and ours go wherever the target's pixels are.
+        std::swap(software_->pixels, baseSurface_->pixels);
+        baseSwapped_ = true;
+        inBase_ = true;
+        ApplyClip();
+        return;
+    }
     int w = 0, h = 0;
     if (base_ && (SDL_QueryTexture(base_, nullptr, nullptr, &w, &h) != 0 || w != box_.width ||
                   h != box_.height)) {
@@ -142,13 +191,35 @@ void SdlCanvas::BeginBase() {
 void SdlCanvas::EndBase() {
     if (!inBase_) return;
     inBase_ = false;
+    if (baseSwapped_) {
+        SDL_RenderFlush(renderer_);
+        std::swap(software_->pixels, baseSurface_->pixels);
+        baseSwapped_ = false;
+        ApplyClip();
+        return;
+    }
     SDL_SetRenderTarget(renderer_, frameTarget_);
     frameTarget_ = nullptr;
     ApplyClip();
 }
 
 void SdlCanvas::RestoreBase() {
-    if (!base_ || inBase_) return;
+    if (inBase_) return;
+    if (baseSurface_) {
+        const compose::Target target = DirectTarget();
+        const compose::Target base = compose::Target::Of(baseSurface_);
+        if (target.empty()) return;
+        if (clipped_) {
+            ApplyClip();
+            compose::CopyRect(target, base, directClip_);
+            return;
+        }
+        // The whole output, bars too, as a full clear would.
+        compose::CopyRect(target, base, {0, 0, target.width, target.height});
+        pictureKept_ = true;
+        return;
+    }
+    if (!base_) return;
     if (clipped_) {
         ApplyClip();
         const SDL_Rect whole{0, 0, box_.width, box_.height};
@@ -182,6 +253,19 @@ SDL_Texture* SdlCanvas::MakeTexture(const Pixmap& art) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;
+}
+
+TextureCache::Entry SdlCanvas::MakePicture(const Pixmap& art) {
+    TextureCache::Entry made;
+    made.width = art.width;
+    made.height = art.height;
+    if (!art.valid()) return made;
+    if (software_)
+        made.picture = std::make_shared<const compose::Picture>(
+            compose::Picture::FromRgba(art.rgba.data(), art.width, art.height, art.width * 4));
+    else
+        made.texture = MakeTexture(art);
+    return made;
 }
 
 SDL_Texture* SdlCanvas::Texture(const std::string& key, const std::function<Pixmap()>& paint,
@@ -402,6 +486,7 @@ void SdlCanvas::ApplyClip() {
     SDL_Rect clip = picture;
     if (clipped_ && !SDL_IntersectRect(&clip_, &picture, &clip)) clip = {x0, y0, 0, 0};
     SDL_RenderSetClipRect(renderer_, &clip);
+    directClip_ = clip;
 }
 
 void SdlCanvas::Clear(Color top, Color bottom) {
@@ -410,12 +495,23 @@ void SdlCanvas::Clear(Color top, Color bottom) {
     if (!clipped_) (inBase_ ? baseKept_ : pictureKept_) = true;
     Color bar{bottom.r * 0.45f, bottom.g * 0.45f, bottom.b * 0.45f, 1};
     SDL_Color barBytes = Bytes(bar);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, barBytes.r, barBytes.g, barBytes.b, 255);
-    if (clipped_)
-        SDL_RenderFillRect(renderer_, &clip_);  // a clear ignores the clip
-    else
-        SDL_RenderClear(renderer_);
+    if (const compose::Target target = DirectTarget(); !target.empty()) {
+        if (clipped_)
+            Fill({static_cast<float>(clip_.x), static_cast<float>(clip_.y),
+                  static_cast<float>(clip_.w), static_cast<float>(clip_.h)},
+                 barBytes);
+        else  // a clear ignores the clip
+            compose::Fill(target, {0, 0, target.width, target.height},
+                          {0, 0, target.width, target.height}, barBytes, compose::Blend::None);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, barBytes.r, barBytes.g, barBytes.b, 255);
+        if (clipped_)
+            SDL_RenderFillRect(renderer_, &clip_);  // a clear ignores the clip
+        else
+            SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
     // The gradient as horizontal bands: exact enough at 8 bits a channel, and far cheaper than a
     // colour-interpolated triangle on the software renderer.
     Rect r = ToPixels({0, 0, size_.x, size_.y});
@@ -433,11 +529,10 @@ void SdlCanvas::Clear(Color top, Color bottom) {
         float t = (i + 0.5f) / bands;
         SDL_Color c = Bytes({top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
                              top.b + (bottom.b - top.b) * t, 1});
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);  // nothing shows through
+        c.a = 255;  // nothing shows through
         SDL_FRect band{std::round(r.x), y0, std::round(r.x + r.w) - std::round(r.x), y1 - y0};
-        SDL_RenderFillRectF(renderer_, &band);
+        Fill(band, c);
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlCanvas::DrawSprite(std::string_view sprite, Rect rect, Color tint, float rotation) {
@@ -523,7 +618,7 @@ bool SdlCanvas::ExactUnderClip(std::string_view sprite, Rect rect, Color tint, f
     key += ':' + std::to_string(look.width) + 'x' + std::to_string(look.height);
     auto made = [&](const char* part) {
         const TextureCache::Entry* entry = sprites_.Find(key + part);
-        return entry && entry->texture;
+        return entry && entry->drawable();
     };
     if (w * h > kLargestSizedSprite)
         return look.shadow.alpha <= 0 && made(":top") && made(":bottom") && made(":left") &&
@@ -552,17 +647,22 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, const SpriteArt& art, Rect 
         if (spriteSightings_.size() > 4096) spriteSightings_.clear();
         if (++spriteSightings_[name] < sightingsToSettle_) return entry;
         spriteSightings_.erase(name);
-        TextureCache::Entry made;
         int originX = 0, originY = 0;
-        Pixmap pixels = art.paintAtSize(size, &originX, &originY);
-        made.texture = pixels.valid() ? MakeTexture(pixels) : nullptr;
-        made.width = pixels.width;
-        made.height = pixels.height;
+        TextureCache::Entry made = MakePicture(art.paintAtSize(size, &originX, &originY));
         made.originX = originX;
         made.baseline = originY;
         return &sprites_.Insert(name, made);
     };
+    const compose::Target direct = DirectTarget();
+    auto usable = [&](const TextureCache::Entry* entry) {
+        return entry && (entry->texture || (entry->picture && !direct.empty()));
+    };
     auto copy = [&](const TextureCache::Entry& entry, SDL_Color c) {
+        if (entry.picture && !direct.empty()) {
+            DirectCopy(direct, *entry.picture, static_cast<int>(x0) - entry.originX,
+                       static_cast<int>(y0) - entry.baseline, c);
+            return;
+        }
         SDL_SetTextureColorMod(entry.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(entry.texture, c.a);
         SDL_Rect target{static_cast<int>(x0) - entry.originX, static_cast<int>(y0) - entry.baseline,
@@ -571,7 +671,7 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, const SpriteArt& art, Rect 
     };
     if (!apart) {
         const TextureCache::Entry* entry = picture(key, look);
-        if (!entry || !entry->texture) return false;
+        if (!usable(entry)) return false;
         copy(*entry, Bytes(tint));
         return true;
     }
@@ -580,7 +680,7 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, const SpriteArt& art, Rect 
     bodyOnly.shadow = {};
     const TextureCache::Entry* under = picture(key + ":shadow", shadowOnly);
     const TextureCache::Entry* over = under ? picture(key + ":body", bodyOnly) : nullptr;
-    if (!under || !over || !under->texture || !over->texture) return false;
+    if (!usable(under) || !usable(over)) return false;
     copy(*under, Bytes({1, 1, 1, tint.a}));
     copy(*over, Bytes(tint));
     return true;
@@ -618,10 +718,7 @@ bool SdlCanvas::LargeSprite(std::string_view sprite, const SpriteArt& art, const
                                 Crop(whole, w - band, band, band, h - 2 * band)};
         const uint8_t* c = whole.at(w / 2, h / 2);
         for (int i = 0; i < 4; ++i) {
-            TextureCache::Entry made;
-            made.texture = MakeTexture(crops[i]);
-            made.width = crops[i].width;
-            made.height = crops[i].height;
+            TextureCache::Entry made = MakePicture(crops[i]);
             // The middle's colour rides on the first piece, as its straight RGBA bytes.
             if (i == 0) made.baseline = (c[0] << 24) | (c[1] << 16) | (c[2] << 8) | c[3];
             sprites_.Insert(key + parts[i], made);
@@ -629,8 +726,9 @@ bool SdlCanvas::LargeSprite(std::string_view sprite, const SpriteArt& art, const
         for (int i = 0; i < 4; ++i) pieces[i] = sprites_.Find(key + parts[i]);
         if (!pieces[0] || !pieces[1] || !pieces[2] || !pieces[3]) return false;
     }
+    const compose::Target direct = DirectTarget();
     for (const auto* piece : pieces)
-        if (!piece->texture) return false;
+        if (!piece->texture && !(piece->picture && !direct.empty())) return false;
     const int x = static_cast<int>(x0), y = static_cast<int>(y0);
     const SDL_Rect at[] = {{x, y, w, band},
                            {x, y + h - band, w, band},
@@ -638,6 +736,10 @@ bool SdlCanvas::LargeSprite(std::string_view sprite, const SpriteArt& art, const
                            {x + w - band, y + band, band, h - 2 * band}};
     SDL_Color c = Bytes(tint);
     for (int i = 0; i < 4; ++i) {
+        if (pieces[i]->picture && !direct.empty()) {
+            DirectCopy(direct, *pieces[i]->picture, at[i].x, at[i].y, c);
+            continue;
+        }
         SDL_SetTextureColorMod(pieces[i]->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(pieces[i]->texture, c.a);
         SDL_RenderCopy(renderer_, pieces[i]->texture, nullptr, &at[i]);
@@ -653,6 +755,20 @@ bool SdlCanvas::LargeSprite(std::string_view sprite, const SpriteArt& art, const
 }
 
 void SdlCanvas::Fill(const SDL_FRect& rect, SDL_Color colour) {
+    if (const compose::Target target = DirectTarget(); !target.empty()) {
+        // Whole pixels as SDL's software renderer takes a float rect: cut toward zero, at least
+        // one across.
+        constexpr float kFar = 1 << 30;
+        if (!(std::fabs(rect.x) < kFar && std::fabs(rect.y) < kFar && std::fabs(rect.w) < kFar &&
+              std::fabs(rect.h) < kFar))
+            return;
+        const SDL_Rect px{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                          std::max(static_cast<int>(rect.w), 1),
+                          std::max(static_cast<int>(rect.h), 1)};
+        compose::Fill(target, directClip_, px, colour,
+                      colour.a == 255 ? compose::Blend::None : compose::Blend::Blend);
+        return;
+    }
     // Opaque, a plain fill gives the same pixels as a blended one at a fraction of the cost: SDL's
     // software renderer blends pixel by pixel whenever blending is on, whatever the alpha.
     const bool opaque = colour.a == 255;
@@ -724,18 +840,22 @@ void SdlCanvas::DrawText(std::u16string_view text, const FontStyle& style, Color
         if (!fonts_.Get(face, pixels)) return;
         TextureCache::Entry made;
         if (SDL_Surface* surface = RenderLine(fonts_, face, pixels, text, &made.baseline)) {
-            made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            if (software_)
+                made.picture = std::make_shared<const compose::Picture>(
+                    compose::Picture::FromSurface(surface));
+            else
+                made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             made.width = surface->w;
             made.height = surface->h;
             SDL_FreeSurface(surface);
         }
         if (made.texture)
             SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
-        else
+        else if (!made.drawable())
             Log("text: cannot draw \"" + utf8 + "\": " + TTF_GetError());
         entry = &lines_.Insert(key, made);
     }
-    if (!entry->texture) return;
+    if (!entry->drawable()) return;
     Rect px = ToPixels(rect);
     float w = static_cast<float>(entry->width), h = static_cast<float>(entry->height);
     float x = align == TextAlign::Left    ? px.x
@@ -746,8 +866,31 @@ void SdlCanvas::DrawText(std::u16string_view text, const FontStyle& style, Color
     float y = px.y + px.h / 2 + kBaselineBelowMiddle * static_cast<float>(pixels) -
               static_cast<float>(entry->baseline);
     // Whole pixels keep glyphs as sharp as the font rendered them.
-    Copy(entry->texture, {nullptr, {std::round(x), std::round(y), w, h}, px.Center()}, color,
-         rotation);
+    x = std::round(x);
+    y = std::round(y);
+    if (rotation == 0 && entry->picture) {
+        const compose::Target direct = DirectTarget();
+        constexpr float kFar = 1 << 30;
+        if (!direct.empty()) {
+            if (std::fabs(x) < kFar && std::fabs(y) < kFar)
+                DirectCopy(direct, *entry->picture, static_cast<int>(x), static_cast<int>(y),
+                           Bytes(color));
+            return;
+        }
+    }
+    if (!entry->texture) {
+        // Turned, or drawn where SDL draws: a texture of the line's pixels, kept with them.
+        TextureCache::Entry made = *entry;
+        const compose::Picture& line = *made.picture;
+        made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, line.width(), line.height());
+        if (!made.texture) return;
+        SDL_UpdateTexture(made.texture, nullptr, line.Row(0), line.width() * 4);
+        SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
+        entry = &lines_.Insert(key, made);
+    }
+    Copy(entry->texture, {nullptr, {x, y, w, h}, px.Center()}, color, rotation);
 }
 
 void SdlCanvas::Bar(Rect rect, Color tint, float rotation) {

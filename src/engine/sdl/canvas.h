@@ -16,6 +16,7 @@
 #include "engine/sprites.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine::sdl {
@@ -57,6 +58,10 @@ class SdlCanvas final : public Canvas {
         pictureKept_ = false;
         baseKept_ = false;
     }
+    // The surface SDL's software renderer draws into (the offscreen surface, a software window's
+    // surface), or null. On an ARGB8888 one the canvas makes its unscaled copies, fills and kept
+    // base picture itself, with the pixels SDL would give at a fraction of the cost.
+    void SetSoftwareTarget(SDL_Surface* surface);
     const Letterbox& letterbox() const { return box_; }
     size_t cachedTextLines() const { return lines_.size(); }
     size_t cachedTextBytes() const { return lines_.bytes(); }
@@ -100,7 +105,14 @@ class SdlCanvas final : public Canvas {
     SDL_Texture* Texture(const std::string& key, const std::function<Pixmap()>& paint,
                          bool nineSlice = false);
     SDL_Texture* MakeTexture(const Pixmap& art);
+    // A sized sprite's picture: our own pixels on a software target, else a texture.
+    TextureCache::Entry MakePicture(const Pixmap& art);
     void ApplyClip();
+    // Where the canvas draws pixels itself, with SDL's queued draws landed first; empty when
+    // everything goes through SDL. Our draws keep to `directClip_`, the clip SDL has too.
+    compose::Target DirectTarget();
+    void DirectCopy(const compose::Target& target, const compose::Picture& picture, int x, int y,
+                    SDL_Color modulation);
     void Copy(SDL_Texture* texture, const Piece& piece, Color tint, float rotation);
     // An unturned copy of `texture` (kept under `key`) scaled to `target`, with the pixels SDL's
     // software renderer gives: there, from a stretch of the source made once for that size.
@@ -134,7 +146,13 @@ class SdlCanvas final : public Canvas {
     bool targetKeeps_ = false;
     bool pictureKept_ = false;
     bool clipped_ = false;
-    SDL_Rect clip_{};  // pixels
+    SDL_Rect clip_{};        // pixels
+    SDL_Rect directClip_{};  // the clip last given to SDL
+    SDL_Surface* software_ = nullptr;
+    // On a software target the base is a surface of our own: while it is drawn, the target's
+    // pixels are swapped with it, so SDL's draws and ours both land in it.
+    SDL_Surface* baseSurface_ = nullptr;
+    bool baseSwapped_ = false;
     // The base picture, the size of the output, in the frame's format so copying it back is exact.
     SDL_Texture* base_ = nullptr;
     SDL_Texture* frameTarget_ = nullptr;  // the frame's target while drawing into the base

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/render.h"
+#include "engine/sdl/compose.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -72,6 +73,10 @@ class TextureCache {
         int height = 0;
         int baseline = 0;  // text lines: the baseline's row; sprites: the body's corner
         int originX = 0;   // sprites: the body's corner in the texture
+        // On a software target, the pixels the canvas copies itself (with or instead of a
+        // texture).
+        std::shared_ptr<const compose::Picture> picture = nullptr;
+        bool drawable() const { return texture || (picture && !picture->empty()); }
     };
     explicit TextureCache(size_t capacityBytes) : capacity_(capacityBytes) {}
     ~TextureCache() { Clear(); }
@@ -92,9 +97,10 @@ class TextureCache {
     void Clear();
     // What an entry counts against the capacity: its pixels and a little bookkeeping.
     static size_t BytesOf(const std::string& key, const Entry& entry) {
-        return static_cast<size_t>(std::max(entry.width, 0)) *
-                   static_cast<size_t>(std::max(entry.height, 0)) * 4 +
-               key.size() + 64;
+        const size_t pixels = static_cast<size_t>(std::max(entry.width, 0)) *
+                              static_cast<size_t>(std::max(entry.height, 0)) * 4;
+        return (entry.picture ? entry.picture->bytes() : 0) +
+               (entry.texture || !entry.picture ? pixels : 0) + key.size() + 64;
     }
 
   private:

@@ -1,0 +1,184 @@
+// The canvas drawing its copies and fills itself on a software target must give the very pixels
+// SDL gives: the same scenes drawn both ways, compared byte for byte.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/sdl/canvas.h"
+#include "engine/sdl/fonts.h"
+#include "kit/sprite_art.h"
+
+namespace engine::sdl {
+namespace {
+
+const std::filesystem::path kFonts = "/usr/share/fonts/truetype/noto";
+constexpr Vec2 kCanvasSize{1080, 1920};
+const std::u16string kHello = u"\uFE8E\uFE92\uFEA3\uFEAE\uFEE3";
+
+// One output surface with SDL's software renderer and a canvas on it.
+struct Output {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlCanvas> canvas;
+
+    Output(int w, int h, FontLibrary& fonts, bool direct) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        canvas = std::make_unique<SdlCanvas>(renderer, fonts, kCanvasSize, kit::GameSprites());
+        canvas->SetLetterbox(Letterbox::Fit(w, h, kCanvasSize));
+        canvas->SetTargetKeepsPicture(true);
+        canvas->SetSightingsToSettle(1);
+        if (direct) canvas->SetSoftwareTarget(surface);
+    }
+    ~Output() {
+        canvas.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    std::vector<uint32_t> Pixels() {
+        SDL_RenderFlush(renderer);
+        std::vector<uint32_t> out(static_cast<size_t>(surface->w) * surface->h);
+        for (int y = 0; y < surface->h; ++y)
+            std::memcpy(&out[static_cast<size_t>(y) * surface->w],
+                        static_cast<uint8_t*>(surface->pixels) + y * surface->pitch,
+                        surface->w * 4);
+        return out;
+    }
+};
+
+std::string FirstDifference(const std::vector<uint32_t>& ours, const std::vector<uint32_t>& sdl,
+                            int width) {
+    if (ours.size() != sdl.size()) return "sizes differ";
+    size_t count = 0, first = 0;
+    for (size_t i = 0; i < ours.size(); ++i)
+        if (ours[i] != sdl[i] && count++ == 0) first = i;
+    if (count == 0) return "";
+    char text[128];
+    std::snprintf(text, sizeof text, "%zu pixels differ, first at %zu,%zu: ours %08X, SDL %08X",
+                  count, first % width, first / width, ours[first], sdl[first]);
+    return text;
+}
+
+using Scene = std::function<void(SdlCanvas&)>;
+
+struct SceneCase {
+    const char* name;
+    Scene draw;
+};
+
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.name; }
+
+const Color kSky{0.3f, 0.5f, 0.8f, 1}, kGrass{0.2f, 0.6f, 0.3f, 1};
+
+void Sprites(SdlCanvas& c) {
+    c.Clear(kSky, kGrass);
+    // Tiles with their shadows, opaque, tinted, faded (the shadow then drawn apart).
+    c.DrawSprite("tile", {100, 100, 180, 180}, {1, 1, 1, 1}, 0);
+    c.DrawSprite("tile", {320, 100, 180, 180}, {0.9f, 0.4f, 0.2f, 1}, 0);
+    c.DrawSprite("tile", {540, 100, 180, 180}, {1, 1, 1, 0.5f}, 0);
+    c.DrawSprite("tile", {760, 100, 180, 180}, {0.2f, 0.7f, 0.9f, 0.01f}, 0);
+    c.DrawSprite("button", {100, 400, 600, 160}, {1, 0.8f, 0.1f, 1}, 0);
+    c.DrawSprite("btnn", {100, 600, 300, 120}, {0.5f, 0.5f, 0.5f, 0.7f}, 0);
+    // A panel large enough to be drawn as its border around one fill.
+    c.DrawSprite("panel", {60, 800, 960, 1000}, {1, 1, 1, 0.9f}, 0);
+    c.DrawSprite("panel", {100, 850, 880, 900}, {0.8f, 0.9f, 1, 1}, 0);
+    // Over every edge of the output.
+    c.DrawSprite("tile", {-90, 1300, 180, 180}, {1, 1, 1, 1}, 0);
+    c.DrawSprite("tile", {990, 1400, 180, 180}, {1, 0.5f, 1, 0.8f}, 0);
+    c.DrawSprite("tile", {500, -90, 180, 180}, {1, 1, 1, 1}, 0);
+    c.DrawSprite("tile", {500, 1830, 180, 180}, {1, 1, 1, 1}, 0);
+}
+
+void Fills(SdlCanvas& c) {
+    c.Clear(kGrass, kSky);
+    c.DrawSprite("bar", {10, 10, 500, 300}, {1, 0, 0, 1}, 0);
+    c.DrawSprite("bar", {200, 200, 600, 600}, {0, 0, 1, 0.5f}, 0);
+    c.DrawSprite("bar", {0, 0, 1080, 1920}, {0, 0, 0, 0.3f}, 0);
+    c.DrawSprite("bar", {-50, 1000, 300, 0.5f}, {1, 1, 0, 1}, 0);  // thinner than a pixel
+    c.DrawSprite("bar", {900, 1700, 400, 400}, {1, 1, 1, 0.004f}, 0);
+    c.DrawLine({100, 1200}, {900, 1300}, 20, {1, 1, 1, 1});
+}
+
+void Text(SdlCanvas& c) {
+    c.Clear(kSky, kSky);
+    c.DrawText(kHello, FontStyle{60}, {0, 0, 0, 1}, {100, 100, 880, 120}, TextAlign::Center, 0);
+    c.DrawText(kHello, FontStyle{90, true}, {1, 1, 1, 1}, {100, 300, 880, 160}, TextAlign::Left, 0);
+    c.DrawText(u"Score 120", FontStyle{70}, {0.9f, 0.3f, 0.1f, 0.6f}, {100, 500, 880, 120},
+               TextAlign::Right, 0);
+    c.DrawText(kHello, FontStyle{200}, {1, 1, 0, 1}, {-300, 1700, 880, 300}, TextAlign::Left, 0);
+    // Turned: through SDL, from the same line's pixels.
+    c.DrawText(kHello, FontStyle{60}, {0, 0, 0, 1}, {100, 900, 880, 120}, TextAlign::Center, 12);
+}
+
+void Clipped(SdlCanvas& c) {
+    Sprites(c);
+    const Rect clip{150, 130, 500, 400};
+    c.SetClip(&clip);
+    c.Clear(kGrass, kSky);
+    Sprites(c);
+    Text(c);
+    c.SetClip(nullptr);
+    const Rect outside{5000, 5000, 10, 10};
+    c.SetClip(&outside);
+    c.DrawSprite("tile", {100, 100, 180, 180}, {1, 0, 0, 1}, 0);
+    c.DrawSprite("bar", {0, 0, 1080, 1920}, {1, 0, 0, 1}, 0);
+    c.SetClip(nullptr);
+}
+
+// The still part kept apart and copied back under a region, the rest drawn over it.
+void Base(SdlCanvas& c) {
+    ASSERT_TRUE(c.HasBase());
+    c.BeginBase();
+    Sprites(c);
+    c.EndBase();
+    ASSERT_TRUE(c.KeepsBase());
+    c.RestoreBase();
+    Text(c);
+    const Rect region{300, 50, 400, 300};
+    c.SetClip(&region);
+    c.RestoreBase();
+    c.DrawSprite("tile", {320, 100, 180, 180}, {0.1f, 0.9f, 0.2f, 1}, 0);
+    c.SetClip(nullptr);
+}
+
+class SoftwareCanvasTest : public ::testing::TestWithParam<SceneCase> {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kFonts / "NotoSansArabic-Regular.ttf"))
+            GTEST_SKIP() << "no Noto Sans Arabic";
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
+TEST_P(SoftwareCanvasTest, DrawsWhatSdlDraws) {
+    FontLibrary fonts(kFonts);
+    // Fitted exactly, and with bars at the sides.
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{400, 480}}) {
+        Output ours(w, h, fonts, true), sdl(w, h, fonts, false);
+        // Twice: the second time from the pictures the first one made.
+        for (int round = 0; round < 2; ++round) {
+            GetParam().draw(*ours.canvas);
+            GetParam().draw(*sdl.canvas);
+            EXPECT_EQ(FirstDifference(ours.Pixels(), sdl.Pixels(), w), "")
+                << w << "x" << h << ", round " << round;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SoftwareCanvasTest,
+                         ::testing::Values(SceneCase{"Sprites", Sprites}, SceneCase{"Fills", Fills},
+                                           SceneCase{"Text", Text}, SceneCase{"Clipped", Clipped},
+                                           SceneCase{"Base", Base}),
+                         [](const auto& scene) { return std::string(scene.param.name); });
+
+}  // namespace
+}  // namespace engine::sdl
