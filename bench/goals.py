@@ -65,6 +65,9 @@ def main():
                 counters.append(f"  texture caches answered: text {100 * b['text_hits']:.1f} %,"
                                 f" emoji {100 * b['emoji_hits']:.1f} %,"
                                 f" sprites {100 * b['sprite_hits']:.1f} % of lookups")
+            if "font_opens" in b:
+                counters.append(f"  fonts opened from their files {b['font_opens']:.0f} times,"
+                                f" open fonts set to another size {b['font_resizes']:.0f} times")
             continue
         results[name] = (b["real_time"] * scale, b.get("label", ""))
     copy = results.get("BM_GoalFloorCopy", (0, ""))[0]

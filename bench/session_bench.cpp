@@ -2,6 +2,7 @@
 // window, and how resident memory goes over a session of the built-in player at 1080 x 1920.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -37,13 +38,54 @@ double CpuSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-long ResidentKilobytes() {
+// A "Name:   123 kB" line of /proc/self/status, in kB; -1 when missing.
+long StatusKilobytes(std::string_view name) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+        if (line.size() > name.size() && line.compare(0, name.size(), name) == 0 &&
+            line[name.size()] == ':')
+            return std::stol(line.substr(name.size() + 1));
     return -1;
 }
+
+long ResidentKilobytes() { return StatusKilobytes("VmRSS"); }
+
+// With BEXANI_MEMORY_TRACE=FILE the session benchmark writes a line per level: resident memory
+// split into anonymous and file-backed pages, and glibc's view of its heap (all in kB), and
+// copies /proc/self/smaps next to FILE after levels 9 and 36. That is where to look for what grows.
+class MemoryTrace {
+  public:
+    MemoryTrace() {
+        if (const char* path = getenv("BEXANI_MEMORY_TRACE")) {
+            path_ = path;
+            out_.open(path_);
+            out_ << "level\trss\tanon\tfile\theap_used\theap_free\tmapped\ttext\tsprites\temoji"
+                    "\tfonts\n";
+        }
+    }
+    void Level(int level, const engine::sdl::SdlCanvas* canvas) {
+        if (!out_.is_open()) return;
+        const struct mallinfo2 heap = mallinfo2();
+        out_ << level << '\t' << ResidentKilobytes() << '\t' << StatusKilobytes("RssAnon") << '\t'
+             << StatusKilobytes("RssFile") << '\t' << heap.uordblks / 1024 << '\t'
+             << heap.fordblks / 1024 << '\t' << heap.hblkhd / 1024;
+        if (canvas)
+            out_ << '\t' << canvas->textCache().bytes() / 1024 << '\t'
+                 << canvas->spriteCache().bytes() / 1024 << '\t'
+                 << canvas->emojiCache().bytes() / 1024 << '\t' << canvas->fonts().openFonts();
+        out_ << '\n' << std::flush;
+        if (level == 9 || level == 36) {
+            std::ifstream smaps("/proc/self/smaps");
+            std::ofstream copy(path_ + ".smaps" + std::to_string(level));
+            copy << smaps.rdbuf();
+        }
+    }
+
+  private:
+    std::string path_;
+    std::ofstream out_;
+};
 
 struct TempDir {
     fs::path path = fs::temp_directory_path() / ("bexani-session-" + std::to_string(getpid()));
@@ -153,13 +195,18 @@ void BM_GoalSessionMemory(benchmark::State& state) {
             return;
         }
         long at9 = -1, at36 = -1;
+        MemoryTrace trace;
+        int traced = -1;
+        const auto* canvas = dynamic_cast<engine::sdl::SdlCanvas*>(&game->backend().canvas());
         while (game->StepFrame()) {
             const int level =
                 game->world().store().GetInt(shell::Controller::IndexLevelGenerale_Playerbref_Name);
             if (level >= 9 && at9 < 0) at9 = ResidentKilobytes();
+            if (level != traced && level != 36) trace.Level(traced = level, canvas);
         }
         at36 = ResidentKilobytes();
-        if (auto* canvas = dynamic_cast<engine::sdl::SdlCanvas*>(&game->backend().canvas())) {
+        trace.Level(36, canvas);
+        if (canvas) {
             auto share = [](const engine::sdl::TextureCache& cache) {
                 const double all = static_cast<double>(cache.hits() + cache.misses());
                 return all > 0 ? cache.hits() / all : 0.0;
@@ -167,6 +214,8 @@ void BM_GoalSessionMemory(benchmark::State& state) {
             state.counters["text_hits"] = share(canvas->textCache());
             state.counters["emoji_hits"] = share(canvas->emojiCache());
             state.counters["sprite_hits"] = share(canvas->spriteCache());
+            state.counters["font_opens"] = static_cast<double>(canvas->fonts().opens());
+            state.counters["font_resizes"] = static_cast<double>(canvas->fonts().resizes());
         }
         if (game->Finish() != 0) state.SkipWithError("the built-in player did not finish");
         state.counters["rss_level9_MB"] = at9 / 1024.0;

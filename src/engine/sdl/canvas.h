@@ -71,6 +71,7 @@ class SdlCanvas final : public Canvas {
     const TextureCache& emojiCache() const { return emoji_; }
     const TextureCache& spriteCache() const { return sprites_; }
     const TextureCache& stretchCache() const { return stretches_; }
+    const FontLibrary& fonts() const { return fonts_; }
     void SetCacheBudgets(size_t textBytes, size_t emojiBytes, size_t spriteBytes) {
         lines_.SetCapacity(textBytes);
         emoji_.SetCapacity(emojiBytes);

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -159,8 +161,10 @@ TTF_Font* FontLibrary::Open(const std::filesystem::path& path, int pixelSize) {
     return TTF_OpenFont(path.c_str(), pixelSize);
 }
 
-FontLibrary::FontLibrary(std::filesystem::path folder, size_t capacity)
-    : folder_(std::move(folder)), capacity_(capacity) {
+FontLibrary::FontLibrary(std::filesystem::path folder, size_t capacity, size_t sizesPerFace)
+    : folder_(std::move(folder)),
+      capacity_(std::max<size_t>(capacity, 1)),
+      sizesPerFace_(std::max<size_t>(sizesPerFace, 1)) {
     if (TTF_Init() == 0)
         initialised_ = true;
     else
@@ -213,6 +217,7 @@ TTF_Font* FontLibrary::Get(FontFace face, int pixelSize) {
         order_.splice(order_.begin(), order_, found->second);
         return found->second->font;
     }
+    if (TTF_Font* resized = Resize(face, pixelSize, key)) return resized;
     std::filesystem::path path = PathOf(face);
     if (path.empty()) {
         failed_.insert(face);
@@ -232,14 +237,42 @@ TTF_Font* FontLibrary::Get(FontFace face, int pixelSize) {
         TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     }
+    ++opens_;
     order_.push_front({key, font});
     index_[key] = order_.begin();
-    while (order_.size() > capacity_) {
-        TTF_CloseFont(order_.back().font);
-        index_.erase(order_.back().key);
-        order_.pop_back();
-    }
+    while (order_.size() > capacity_) Close(std::prev(order_.end()));
     return font;
+}
+
+TTF_Font* FontLibrary::Resize(FontFace face, int pixelSize, int key) {
+    // The emoji face is always asked at its one bitmap strike's size, so it never takes this.
+    const int faceBits = key >> 16;
+    size_t ofFace = 0;
+    auto oldest = order_.end();
+    for (auto it = order_.begin(); it != order_.end(); ++it)
+        if (it->key >> 16 == faceBits) {
+            ++ofFace;
+            oldest = it;
+        }
+    if (ofFace < sizesPerFace_ || oldest == order_.end()) return nullptr;
+    if (TTF_SetFontSize(oldest->font, pixelSize) != 0) {
+        Log("text: cannot set a font of face " + std::to_string(static_cast<int>(face)) + " to " +
+            std::to_string(pixelSize) + " px (" + TTF_GetError() + "); opening it anew");
+        Close(oldest);
+        return nullptr;
+    }
+    ++resizes_;
+    index_.erase(oldest->key);
+    oldest->key = key;
+    index_[key] = oldest;
+    order_.splice(order_.begin(), order_, oldest);
+    return oldest->font;
+}
+
+void FontLibrary::Close(std::list<Entry>::iterator entry) {
+    TTF_CloseFont(entry->font);
+    index_.erase(entry->key);
+    order_.erase(entry);
 }
 
 const TextureCache::Entry* TextureCache::Find(const std::string& key) {

@@ -28,9 +28,15 @@ enum class FontFace { Regular, Bold, Display, Emoji, Latin, LatinBold };
 // The face a style asks for: the display face for titles, else the text face, bold or not.
 FontFace FaceFor(const FontStyle& style);
 
+// Each open font is a FreeType face with HarfBuzz's copies of its layout tables, about 150 KB,
+// so sizes share a few fonts per face: a size not open takes the face's least recently used font
+// and sets its size (a glyph cache flush) rather than opening the file once more. Text animated
+// by its font size meets a new size every frame.
 class FontLibrary {
   public:
-    explicit FontLibrary(std::filesystem::path folder, size_t capacity = 32);
+    // At most `capacity` fonts open, and at most `sizesPerFace` of any one face.
+    explicit FontLibrary(std::filesystem::path folder, size_t capacity = 12,
+                         size_t sizesPerFace = 2);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -40,6 +46,11 @@ class FontLibrary {
     TTF_Font* Get(FontFace face, int pixelSize);
     // The file used for `face`, chosen once; empty when none is usable.
     std::filesystem::path PathOf(FontFace face);
+    // Since the library was made: fonts opened from their files, and open fonts given another
+    // size; what a benchmark weighs the bounds against.
+    size_t opens() const { return opens_; }
+    size_t resizes() const { return resizes_; }
+    size_t openFonts() const { return order_.size(); }
 
   private:
     struct Entry {
@@ -48,12 +59,18 @@ class FontLibrary {
     };
     class MappedFile;
     TTF_Font* Open(const std::filesystem::path& path, int pixelSize);
+    // Gives `face`'s least recently used open font `pixelSize` under `key`; null when the face
+    // has room for another font or the size cannot be set (that font is closed then).
+    TTF_Font* Resize(FontFace face, int pixelSize, int key);
+    void Close(std::list<Entry>::iterator entry);
     std::filesystem::path folder_;
     // Font files mapped into memory once, shared by every size opened from them: FreeType then
     // reads glyphs from memory instead of seeking and reading the file for each one. Outlives
     // the fonts (closed first in the destructor).
     std::map<std::filesystem::path, std::unique_ptr<MappedFile>> mapped_;
     size_t capacity_;
+    size_t sizesPerFace_;
+    size_t opens_ = 0, resizes_ = 0;
     bool initialised_ = false;
     std::list<Entry> order_;  // most recent first
     std::unordered_map<int, std::list<Entry>::iterator> index_;
