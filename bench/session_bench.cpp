@@ -61,7 +61,7 @@ class MemoryTrace {
             path_ = path;
             out_.open(path_);
             out_ << "level\trss\tanon\tfile\theap_used\theap_free\tmapped\ttext\tsprites\temoji"
-                    "\tfonts\n";
+                    "\tfonts\tstretches\n";
         }
     }
     void Level(int level, const engine::sdl::SdlCanvas* canvas) {
@@ -73,7 +73,8 @@ class MemoryTrace {
         if (canvas)
             out_ << '\t' << canvas->textCache().bytes() / 1024 << '\t'
                  << canvas->spriteCache().bytes() / 1024 << '\t'
-                 << canvas->emojiCache().bytes() / 1024 << '\t' << canvas->fonts().openFonts();
+                 << canvas->emojiCache().bytes() / 1024 << '\t' << canvas->fonts().openFonts()
+                 << '\t' << canvas->stretchCache().bytes() / 1024;
         out_ << '\n' << std::flush;
         if (level == 9 || level == 36) {
             std::ifstream smaps("/proc/self/smaps");
