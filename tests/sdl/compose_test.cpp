@@ -22,7 +22,8 @@ struct Art {
 };
 
 // A picture with every kind of run: clear margins, an opaque middle, the alpha values where
-// SDL's formulas turn (0, 1, 128, 254, 255) and random ones, in random colours.
+// SDL's formulas turn (0, 1, 128, 254, 255), random ones, and rows of long translucent runs, in
+// random colours.
 Art MakeArt(int w, int h, std::mt19937& random) {
     static constexpr uint8_t kEdges[] = {0, 1, 128, 254, 255};
     Art art{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
@@ -33,10 +34,12 @@ Art MakeArt(int w, int h, std::mt19937& random) {
             const bool margin = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
             const bool middle = x > w / 4 && x < 3 * w / 4 && y > h / 4 && y < 3 * h / 4;
             const int pick = static_cast<int>(random() % 8);
-            p[3] = margin     ? (pick == 0 ? 1 : 0)
-                   : middle   ? (pick == 0 ? kEdges[random() % 5] : 255)
-                   : pick < 5 ? kEdges[pick]
-                              : static_cast<uint8_t>(random());
+            const bool translucentRow = y % 3 == 1 && !middle;
+            p[3] = translucentRow ? static_cast<uint8_t>(1 + random() % 254)
+                   : margin       ? (pick == 0 ? 1 : 0)
+                   : middle       ? (pick == 0 ? kEdges[random() % 5] : 255)
+                   : pick < 5     ? kEdges[pick]
+                                  : static_cast<uint8_t>(random());
         }
     return art;
 }

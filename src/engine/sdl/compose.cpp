@@ -1,6 +1,7 @@
 #include "engine/sdl/compose.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace engine::sdl::compose {
@@ -20,11 +21,59 @@ bool ClipIn(const Target& target, const SDL_Rect& clip, SDL_Rect* out) {
     return SDL_IntersectRect(&clip, &bounds, out) == SDL_TRUE;
 }
 
+// Four pixels at a time as sixteen-bit lanes, one a channel (B, G, R, A in memory on a
+// little-endian machine): every product of two bytes fits, and x / 255 is Div255 there too, since
+// x + 1 + (x >> 8) stays under 65536. GCC's and Clang's vector types, so any target compiles it.
+constexpr bool kVectors = std::endian::native == std::endian::little;
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Lanes = uint16_t __attribute__((vector_size(16)));
+struct Quad {
+    Lanes lo, hi;  // pixels 0 and 1, 2 and 3
+};
+
+inline Quad Load(const uint32_t* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return {__builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7), Lanes),
+            __builtin_convertvector(__builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15),
+                                    Lanes)};
+}
+inline void Store(uint32_t* p, const Quad& q) {
+    const Bytes8 lo = __builtin_convertvector(q.lo, Bytes8),
+                 hi = __builtin_convertvector(q.hi, Bytes8);
+    const Bytes16 v =
+        __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    std::memcpy(p, &v, sizeof v);
+}
+inline Lanes Div255(Lanes x) { return (x + 1 + (x >> 8)) >> 8; }
+// Each pixel's alpha in all four of its lanes.
+inline Lanes Alphas(Lanes v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
+// Each pixel's alpha in its colour lanes, 255 in its alpha lane.
+inline Lanes AlphasOver255(Lanes v) {
+    const Lanes full = {255, 255, 255, 255, 255, 255, 255, 255};
+    return __builtin_shufflevector(v, full, 3, 3, 3, 8, 7, 7, 7, 8);
+}
+inline Lanes Spread(uint16_t b, uint16_t g, uint16_t r, uint16_t a) {
+    return Lanes{b, g, r, a, b, g, r, a};
+}
+
 // Source over, no modulation, for pixels whose alpha is neither 0 nor 255: SDL's per-pixel
 // alpha blitter for same-format 32-bit pixels, which scales by alpha / 256 and keeps the two
 // halves' remainders apart.
 void BlendPlain(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    if constexpr (kVectors) {
+        const Lanes full = Spread(255, 255, 255, 255);
+        for (; i + 4 <= n; i += 4) {
+            const Quad s = Load(src + i), d = Load(dst + i);
+            auto blend = [&](Lanes sv, Lanes dv) {
+                return ((sv * AlphasOver255(sv)) >> 8) + ((dv * (full - Alphas(sv))) >> 8);
+            };
+            Store(dst + i, {blend(s.lo, d.lo), blend(s.hi, d.hi)});
+        }
+    }
+    for (; i < n; ++i) {
         const uint32_t s = src[i], d = dst[i];
         const uint32_t a = s >> 24, ia = 255 - a;
         const uint32_t r = ((((s >> 16) & 255) * a) >> 8) + ((((d >> 16) & 255) * ia) >> 8);
@@ -38,8 +87,22 @@ void BlendPlain(const uint32_t* __restrict src, uint32_t* __restrict dst, int n)
 // Source over with colour and alpha modulation: SDL's generic blitter. Exact for alpha 0 and 255
 // too (a transparent pixel leaves the target as it was).
 void BlendModulated(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, Modulation m) {
+    int i = 0;
+    if constexpr (kVectors) {
+        const Lanes mod = Spread(m.b, m.g, m.r, m.a), full = Spread(255, 255, 255, 255);
+        for (; i + 4 <= n; i += 4) {
+            const Quad s = Load(src + i), d = Load(dst + i);
+            auto blend = [&](Lanes sv, Lanes dv) {
+                const Lanes modulated = Div255(sv * mod);
+                // Premultiplied by the modulated alpha, which itself stays.
+                const Lanes over = Div255(modulated * AlphasOver255(modulated));
+                return over + Div255((full - Alphas(modulated)) * dv);
+            };
+            Store(dst + i, {blend(s.lo, d.lo), blend(s.hi, d.hi)});
+        }
+    }
     const uint32_t mr = m.r, mg = m.g, mb = m.b, ma = m.a;
-    for (int i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const uint32_t s = src[i], d = dst[i];
         const uint32_t a = Mul255(s >> 24, ma), ia = 255 - a;
         // Premultiplied by the modulated alpha (a no-op at 255, as SDL skips it there).
@@ -51,23 +114,43 @@ void BlendModulated(const uint32_t* __restrict src, uint32_t* __restrict dst, in
     }
 }
 
-// Opaque pixels under a colour modulation and no alpha one: they replace the target.
-void Tint(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, Modulation m) {
-    const uint32_t mr = m.r, mg = m.g, mb = m.b;
-    for (int i = 0; i < n; ++i) {
-        const uint32_t s = src[i];
-        dst[i] =
-            Pack(255, Mul255((s >> 16) & 255, mr), Mul255((s >> 8) & 255, mg), Mul255(s & 255, mb));
-    }
-}
-
-// No blending, modulated: every channel, alpha too, multiplied and written.
+// Every channel, alpha too, multiplied: for opaque pixels under a colour modulation alone (they
+// stay opaque and replace the target), and for copies that do not blend.
 void Modulate(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, Modulation m) {
+    int i = 0;
+    if constexpr (kVectors) {
+        const Lanes mod = Spread(m.b, m.g, m.r, m.a);
+        for (; i + 4 <= n; i += 4) {
+            const Quad s = Load(src + i);
+            Store(dst + i, {Div255(s.lo * mod), Div255(s.hi * mod)});
+        }
+    }
     const uint32_t mr = m.r, mg = m.g, mb = m.b, ma = m.a;
-    for (int i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const uint32_t s = src[i];
         dst[i] = Pack(Mul255(s >> 24, ma), Mul255((s >> 16) & 255, mr), Mul255((s >> 8) & 255, mg),
                       Mul255(s & 255, mb));
+    }
+}
+
+// SDL's blended fill: the target scaled by 1 - alpha, plus the premultiplied colour.
+void FillBlended(uint32_t* __restrict row, int n, uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    const uint32_t ia = 255 - a;
+    int i = 0;
+    if constexpr (kVectors) {
+        const Lanes add = Spread(static_cast<uint16_t>(b), static_cast<uint16_t>(g),
+                                 static_cast<uint16_t>(r), static_cast<uint16_t>(a));
+        const Lanes keep = Spread(static_cast<uint16_t>(ia), static_cast<uint16_t>(ia),
+                                  static_cast<uint16_t>(ia), static_cast<uint16_t>(ia));
+        for (; i + 4 <= n; i += 4) {
+            const Quad d = Load(row + i);
+            Store(row + i, {Div255(d.lo * keep) + add, Div255(d.hi * keep) + add});
+        }
+    }
+    for (; i < n; ++i) {
+        const uint32_t d = row[i];
+        row[i] = Pack(Mul255(ia, d >> 24) + a, Mul255(ia, (d >> 16) & 255) + r,
+                      Mul255(ia, (d >> 8) & 255) + g, Mul255(ia, d & 255) + b);
     }
 }
 
@@ -165,15 +248,8 @@ void Fill(const Target& target, const SDL_Rect& clip, const SDL_Rect& rect, SDL_
     }
     if (a == 0) return;  // adds nothing, as SDL's formula gives
     const uint32_t r = Mul255(colour.r, a), g = Mul255(colour.g, a), b = Mul255(colour.b, a);
-    const uint32_t ia = 255 - a;
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        uint32_t* __restrict row = target.Row(y) + area.x;
-        for (int i = 0; i < area.w; ++i) {
-            const uint32_t d = row[i];
-            row[i] = Pack(Mul255(ia, d >> 24) + a, Mul255(ia, (d >> 16) & 255) + r,
-                          Mul255(ia, (d >> 8) & 255) + g, Mul255(ia, d & 255) + b);
-        }
-    }
+    for (int y = area.y; y < area.y + area.h; ++y)
+        FillBlended(target.Row(y) + area.x, area.w, a, r, g, b);
 }
 
 void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, const SDL_Rect* part,
@@ -238,7 +314,7 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
                 if (plain)
                     std::memcpy(dst + b, src + b, static_cast<size_t>(n) * 4);
                 else if (modulation.a == 255)
-                    Tint(src + b, dst + b, n, modulation);
+                    Modulate(src + b, dst + b, n, modulation);  // they stay opaque
                 else
                     BlendModulated(src + b, dst + b, n, modulation);
             } else if (plain) {
