@@ -174,11 +174,11 @@ double Animator::SecondsUntilChange(long frame) const {
     return soonest;
 }
 
-void Animator::Advance(float seconds, long frame) {
+bool Animator::Advance(float seconds, long frame) {
     int chosen = ChooseState();
     bool restarted = lastFrame_ != frame - 1 || chosen != current_;
     lastFrame_ = frame;
-    if (chosen < 0) return;
+    if (chosen < 0) return false;
     if (restarted) {
         current_ = chosen;
         time_ = 0;
@@ -220,6 +220,7 @@ void Animator::Advance(float seconds, long frame) {
             if (auto* b = dynamic_cast<Behaviour*>(o.components()[i].get()))
                 b->AnimationEvent(name);
     }
+    return !fired.empty();
 }
 
 // ---------------------------------------------------------------- TriggerBox

@@ -181,7 +181,8 @@ class Animator final : public Cloneable<Animator> {
     // Switching the animator on restarts its state's clip.
     void SetEnabled(bool on) override;
     // Called once per frame while shown; a frame skipped (hidden or off) restarts the clip.
-    void Advance(float seconds, long frame);
+    // True when it fired an event.
+    bool Advance(float seconds, long frame);
     // The next Advance starts the state's clip from the beginning (the world calls it when the
     // object leaves the hierarchy).
     void Restart() { lastFrame_ = -10; }

@@ -343,7 +343,9 @@ void World::RunDueSequences(bool endOfFrame) {
                     break;
             }
         }
-        if (due) ResumeSequence(seq);
+        if (!due) continue;
+        if (!endOfFrame) ranTimedCode_ = true;
+        ResumeSequence(seq);
     }
     std::erase_if(sequences_, [](const auto& s) { return s->cancelled && !s->running; });
 }
@@ -374,6 +376,7 @@ void World::RunDueTimedCalls() {
         if (timedCalls_[i].cancelled || invokeFrames_[i] >= frame_) continue;
         if (gameTime_ < timedCalls_[i].due - 1e-9) continue;
         timedCalls_[i].cancelled = true;
+        ranTimedCode_ = true;
         auto method = timedCalls_[i].method;  // the call may add timed calls
         method();
     }
@@ -624,6 +627,7 @@ void World::Step(float realSeconds, const std::vector<InputEvent>& events) {
     realTime_ += realDeltaTime_;
     gameTime_ += deltaTime_;
     drewThisFrame_ = false;
+    ranTimedCode_ = false;
 
     RoutePointer(events);
     PhysicsSteps();
@@ -637,7 +641,8 @@ void World::Step(float realSeconds, const std::vector<InputEvent>& events) {
     FlushDestroys();
     ApplySceneLoad();
     // Without a canvas no change can be seen, so no frame counts as quiet.
-    const bool quiet = canvas && !drewThisFrame_ && events.empty() && input_.backPresses == 0;
+    const bool quiet =
+        canvas && !drewThisFrame_ && !ranTimedCode_ && events.empty() && input_.backPresses == 0;
     quietFrames_ = quiet ? quietFrames_ + 1 : 0;
 }
 
@@ -973,7 +978,8 @@ void World::AdvanceAnimations() {
     for (Animator* a : animators) {
         if (Freed(a)) continue;
         ObjectRef guard(&a->object());
-        if (guard && a->object().activeInHierarchy()) a->Advance(deltaTime_, frame_);
+        if (guard && a->object().activeInHierarchy() && a->Advance(deltaTime_, frame_))
+            ranTimedCode_ = true;
     }
 }
 

@@ -305,6 +305,9 @@ class World {
     bool drewThisFrame_ = false;
     bool forceRedraw_ = false;
     int quietFrames_ = 0;  // frames in a row with nothing drawn and no input
+    // Game code ran this frame after the Updates (a sequence step, a timed call, an animation
+    // event): what it set may show only through an Update on the next frame.
+    bool ranTimedCode_ = false;
 
     std::unique_ptr<KeyValueStore> store_;
     RecordingAudio recordingAudio_;

@@ -3,6 +3,8 @@
 // while anything changed lately or a finger rests on the screen.
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/store.h"
@@ -200,6 +202,57 @@ TEST(StillWorld, AnEventOnlyClipIsDueAtItsNextEventRoundTheLoop) {
     log.clear();
     world.Step(static_cast<float>(world.SecondsUntilNextFrame()));
     EXPECT_EQ(log, EventLog{"Car:AnimationEvent:go"});
+}
+
+// Sets off on a signal and moves in the next frame's Update, as the menu's car does.
+class SetOff : public Cloneable<SetOff, Behaviour> {
+  public:
+    bool go = false;
+    void Update() override {
+        if (!go) return;
+        go = false;
+        object().SetPosition(object().position() + Vec3{10, 0, 0});
+    }
+    void AnimationEvent(std::string_view) override { go = true; }
+};
+
+Sequence SignalAfter(float seconds, bool* go) {
+    co_await WaitSeconds(seconds);
+    *go = true;
+}
+
+TEST(StillWorld, CodeRunOnAClockKeepsItAwakeForTheUpdateItSignals) {
+    const std::vector<std::pair<const char*, std::function<void(SetOff&)>>> cases = {
+        {"an animation event",
+         [](SetOff& s) {
+             s.object().AddComponent<Animator>().states = {
+                 {Clip(16, true, false, {{1, "go"}}), ""}};
+         }},
+        {"a sequence after a wait", [](SetOff& s) { s.StartSequence(SignalAfter(1, &s.go)); }},
+        {"a timed call", [](SetOff& s) { s.Invoke("go", 1, [&s] { s.go = true; }); }},
+    };
+    for (const auto& [what, setUp] : cases) {
+        SCOPED_TRACE(what);
+        World world;
+        RecordingCanvas canvas;
+        world.canvas = &canvas;
+        Object& car = Picture(world, "Car", {100, 100});
+        SetOff& setOff = car.AddComponent<SetOff>();
+        world.Step(1.f / 60);  // first runs
+        setUp(setOff);
+        Settle(world);
+        const double due = world.SecondsUntilNextFrame();
+        ASSERT_GT(due, 0.5);
+        ASSERT_LT(due, 1.5);
+        // A loop waking at the due time steps straight to it: the signal comes after the
+        // Updates of that frame, and the move only in the next.
+        world.Step(static_cast<float>(due));
+        ASSERT_TRUE(setOff.go);
+        EXPECT_EQ(world.SecondsUntilNextFrame(), 0) << "asleep before the car set off";
+        world.Step(1.f / 60);
+        EXPECT_TRUE(world.drewThisFrame());
+        EXPECT_FLOAT_EQ(car.position().x, 10);
+    }
 }
 
 }  // namespace
