@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "ads/ad_manager.h"
 #include "ads/simulated_client.h"
@@ -132,9 +133,10 @@ class Game::FrameCanvas final : public engine::Canvas {
     bool inBase_ = false;
 };
 
-std::unique_ptr<Game> Game::Start(const Options& options, int* exitCode, StoreWrapper wrapStore) {
+std::unique_ptr<Game> Game::Start(const Options& options, int* exitCode, StoreWrapper wrapStore,
+                                  std::unique_ptr<FrameClock> clock) {
     std::unique_ptr<Game> game(new Game());
-    if (!game->Open(options, exitCode, wrapStore)) return nullptr;
+    if (!game->Open(options, exitCode, wrapStore, std::move(clock))) return nullptr;
     return game;
 }
 
@@ -143,9 +145,10 @@ Game::~Game() {
     ads::AdManager::client = nullptr;
 }
 
-bool Game::Open(const Options& options, int* exitCode, const StoreWrapper& wrapStore) {
+bool Game::Open(const Options& options, int* exitCode, const StoreWrapper& wrapStore,
+                std::unique_ptr<FrameClock> clock) {
     options_ = options;
-    clock_ = std::make_unique<SdlClock>();
+    clock_ = clock ? std::move(clock) : std::make_unique<SdlClock>();
     pacer_ = std::make_unique<FramePacer>(*clock_);
     auto fail = [&](int code) {
         if (exitCode) *exitCode = code;

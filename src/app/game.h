@@ -39,9 +39,12 @@ class Game {
         std::unique_ptr<engine::KeyValueStore>)>;
 
     // Loads the content and opens the backend, store and first scene. Null with `exitCode` set
-    // (1: cannot run, 2: bad settings) and the reason printed when it cannot start.
+    // (1: cannot run, 2: bad settings) and the reason printed when it cannot start. `clock` is
+    // what WaitForNextFrame reads and waits on; SDL's when null (a browser's loop cannot block,
+    // so it passes one that only records the wait asked for).
     static std::unique_ptr<Game> Start(const Options& options, int* exitCode,
-                                       StoreWrapper wrapStore = {});
+                                       StoreWrapper wrapStore = {},
+                                       std::unique_ptr<FrameClock> clock = {});
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -65,7 +68,8 @@ class Game {
   private:
     class FrameCanvas;
     Game() = default;
-    bool Open(const Options& options, int* exitCode, const StoreWrapper& wrapStore);
+    bool Open(const Options& options, int* exitCode, const StoreWrapper& wrapStore,
+              std::unique_ptr<FrameClock> clock);
 
     Options options_;
     std::unique_ptr<content::GameContent> content_;

@@ -1,12 +1,13 @@
 // The web build in headless Chromium, as a phone would run it: the page loads, the built-in player
 // plays one level of each kind, the page is reloaded and the progress is still there, a touch
-// starts the sound, and the page still opens with the network gone.
+// starts the sound, a still level stops stepping until a tap, and the page still opens with the
+// network gone.
 //   node browser_test.js BUILD_DIR OUT_DIR   (screenshots and timings go to OUT_DIR)
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const { serve } = require('./serve');
 
 const [buildDir, outDir] = process.argv.slice(2);
 if (!buildDir || !outDir) {
@@ -14,28 +15,6 @@ if (!buildDir || !outDir) {
   process.exit(2);
 }
 fs.mkdirSync(outDir, { recursive: true });
-
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-};
-
-// A plain static server: the page's files, as any web host would serve them.
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 function check(ok, what) {
   if (!ok) throw new Error(what);
@@ -109,7 +88,32 @@ async function main() {
       `the canvas fills the screen at the device's pixels (${size.w} x ${size.h})`);
     await page.screenshot({ path: path.join(outDir, 'menu.png') });
 
-    // 4. Installable and offline: the service worker holds every file, so the page opens offline.
+    // 4. A still level asks for no frames but the few its timers need, and a tap wakes it at once
+    // and is handled: the hint button spends coins.
+    const frames = (what) => page.evaluate((w) => Module.ccall('bexani_frames', 'number', ['number'], [w]), what);
+    const storedInt = (key) => page.evaluate((k) => Module.ccall('bexani_stored', 'number', ['string'], [k]), key);
+    const sleptOnTheMenu = await frames(2);
+    await page.touchscreen.tap(206, 537);  // play
+    await new Promise((r) => setTimeout(r, 4000));  // the tiles are dealt in
+    const still = { steps: await frames(0), at: Date.now() };
+    await new Promise((r) => setTimeout(r, 3000));
+    const seconds = (Date.now() - still.at) / 1000;
+    const stepsPerSecond = (await frames(0) - still.steps) / seconds;
+    timings.stillLevelStepsPerSecond = stepsPerSecond;
+    check(stepsPerSecond < 5 && await frames(2) > sleptOnTheMenu,
+      `a still level sleeps: ${stepsPerSecond.toFixed(1)} steps a second, not one per display frame`);
+    await page.screenshot({ path: path.join(outDir, 'still.png') });
+    // The balance is written only once it changes.
+    const coins = await storedInt('COINS');
+    const drawn = await frames(1);
+    await page.touchscreen.tap(370, 232);  // the hint
+    await page.waitForFunction((c) => Module.ccall('bexani_stored', 'number', ['string'], ['COINS']) !== c,
+      { timeout: 5000, polling: 50 }, coins).catch(() => {});
+    const coinsAfter = await storedInt('COINS');
+    check(coinsAfter !== coins && coinsAfter > 0 && await frames(1) > drawn,
+      `a tap on the sleeping level wakes it and is handled (the hint bought: coins stored ${coins} -> ${coinsAfter})`);
+
+    // 5. Installable and offline: the service worker holds every file, so the page opens offline.
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload({ waitUntil: 'load' });  // the worker now controls the page
     await page.evaluate(() => navigator.serviceWorker.ready);
