@@ -1009,6 +1009,8 @@ float World::FadeOf(const Object& o) {
 
 namespace {
 
+std::uint64_t HashOf(const DrawCommand& d);
+
 void DrawOne(const DrawCommand& d, Canvas& canvas) {
     switch (d.kind) {
         case DrawCommand::Kind::Sprite:
@@ -1067,11 +1069,37 @@ void HoldWhole(std::vector<Rect>& regions, const std::vector<DrawCommand>& comma
     }
 }
 
-// Draws commands [from, to) that reach into the canvas's clip `region` (all of them without one).
+// Draws commands [from, to) that reach into the canvas's clip `region` (all of them without one),
+// but for those `skip` marks.
 void DrawRange(const std::vector<DrawCommand>& commands, std::size_t from, std::size_t to,
-               const Rect* region, Canvas& canvas, TextMeasurer& measurer) {
+               const Rect* region, Canvas& canvas, TextMeasurer& measurer,
+               const std::vector<char>* skip = nullptr) {
     for (std::size_t i = from; i < to; ++i)
-        if (!region || Overlap(Reach(commands[i], measurer), *region)) DrawOne(commands[i], canvas);
+        if ((!skip || !(*skip)[i]) && (!region || Overlap(Reach(commands[i], measurer), *region)))
+            DrawOne(commands[i], canvas);
+}
+
+// Which commands above the base's bottom `split` go into the base too: those drawn the same for
+// `frames` frames that nothing left over the base before them reaches. Drawn into the base out of
+// turn they still come out in order: what is drawn over the base before one of them does not
+// reach it, and what reaches it later is drawn over it later. So decor moving under still
+// buttons and titles costs only its own part of a frame drawn in full.
+std::vector<char> Lifted(const std::vector<DrawCommand>& commands, std::size_t split,
+                         const std::unordered_map<std::uint64_t, std::size_t>& stillFor,
+                         std::size_t frames, TextMeasurer& measurer) {
+    std::vector<char> lifted(commands.size(), 0);
+    std::vector<Rect> over;
+    for (std::size_t i = split; i < commands.size(); ++i) {
+        const Rect reach = Reach(commands[i], measurer);
+        const auto found = stillFor.find(HashOf(commands[i]));
+        const bool still = found != stillFor.end() && found->second >= frames;
+        if (still && std::none_of(over.begin(), over.end(),
+                                  [&](const Rect& o) { return Overlap(o, reach); }))
+            lifted[i] = 1;
+        else
+            over.push_back(reach);
+    }
+    return lifted;
 }
 
 }  // namespace
@@ -1147,7 +1175,7 @@ bool World::Draw(Canvas& target) {
         // The base follows the steady bottom: up only on a still frame or when the whole screen is
         // drawn anyway, where adding to it costs little.
         const bool baseNew = baseStale_ || !sameCanvas || !target.KeepsBase();
-        std::size_t split = std::min(baseDraw_->size(), commands.size());
+        std::size_t split = std::min(baseSplit_, commands.size());
         // Down only once changes below it keep coming: taking commands out of it redraws where they
         // reach, too much for one change (which is then drawn into it instead).
         std::size_t recentBelow = 0, recentLowest = split;
@@ -1163,11 +1191,30 @@ bool World::Draw(Canvas& target) {
         else if ((idle || full) && steady > split)
             split = steady;
         split = std::min(split, commands.size());
-        const bool baseSame = !baseNew && baseDraw_->size() == split &&
-                              std::equal(baseDraw_->begin(), baseDraw_->end(), commands.begin());
+        // How long each command has been drawn the same, for what may go into the base.
+        std::unordered_map<std::uint64_t, std::size_t> stillFor;
+        stillFor.reserve(commands.size());
+        for (const DrawCommand& d : commands) {
+            const std::uint64_t hash = HashOf(d);
+            const auto before = stillFor_.find(hash);
+            stillFor[hash] = before == stillFor_.end() ? 1 : before->second + 1;
+        }
+        stillFor_ = std::move(stillFor);
+        const std::vector<char> lifted =
+            Lifted(commands, split, stillFor_, kSteadyFrames, measurer_);
+        const std::size_t liftedCount =
+            static_cast<std::size_t>(std::count(lifted.begin(), lifted.end(), 1));
+        bool baseSame =
+            !baseNew && baseSplit_ == split && baseDraw_->size() == split + liftedCount &&
+            std::equal(baseDraw_->begin(), baseDraw_->begin() + static_cast<std::ptrdiff_t>(split),
+                       commands.begin());
+        for (std::size_t i = split, at = split; baseSame && i < commands.size(); ++i)
+            if (lifted[i]) baseSame = (*baseDraw_)[at++] == commands[i];
         if (!baseSame) {
             std::vector<DrawCommand> bottom(commands.begin(),
                                             commands.begin() + static_cast<std::ptrdiff_t>(split));
+            for (std::size_t i = split; i < commands.size(); ++i)
+                if (lifted[i]) bottom.push_back(commands[i]);
             std::vector<Rect> baseRegions;
             bool baseFull = baseNew;
             if (!baseFull) {
@@ -1189,12 +1236,14 @@ bool World::Draw(Canvas& target) {
             }
             target.EndBase();
             *baseDraw_ = std::move(bottom);
+            baseSplit_ = split;
             baseStale_ = false;
             if (!intoBase) {
                 // The canvas could not keep the base after all (logged there): what went into the
                 // frame instead is painted over by a whole frame, drawn the plain way.
                 baseStale_ = true;
                 baseDraw_->clear();
+                baseSplit_ = 0;
                 Replay(commands, target, backgroundTop, backgroundBottom);
                 forceRedraw_ = false;
                 *lastDraw_ = std::move(commands);
@@ -1209,12 +1258,12 @@ bool World::Draw(Canvas& target) {
         if (full) {
             target.SetClip(nullptr);
             target.RestoreBase();
-            DrawRange(commands, split, commands.size(), nullptr, target, measurer_);
+            DrawRange(commands, split, commands.size(), nullptr, target, measurer_, &lifted);
         } else {
             for (const Rect& region : regions) {
                 target.SetClip(&region);
                 target.RestoreBase();
-                DrawRange(commands, split, commands.size(), &region, target, measurer_);
+                DrawRange(commands, split, commands.size(), &region, target, measurer_, &lifted);
             }
             target.SetClip(nullptr);
         }

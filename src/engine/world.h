@@ -328,6 +328,9 @@ class World {
     std::array<std::size_t, kSteadyFrames> steadyHeads_{};
     std::size_t steadyAt_ = 0;
     bool baseStale_ = true;
+    std::size_t baseSplit_ = 0;  // how many of the base's commands are the frame's bottom ones
+    // For each command drawn last frame (by its hash), how many frames in a row it has been.
+    std::unordered_map<std::uint64_t, std::size_t> stillFor_;
 };
 
 }  // namespace engine

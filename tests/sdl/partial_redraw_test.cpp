@@ -347,6 +347,52 @@ TEST_F(PartialRedraw, NothingIsDrawnInTheLetterboxBars) {
     }
 }
 
+// Decor driving under still things, at the bottom of the draw list: once they have been still a
+// while those go into the kept picture too, so the whole screen redrawn over it is little more
+// than the decor. As the decor drives under tiles and out again (they leave the picture and come
+// back), every frame must still be the one drawn from nothing.
+TEST_F(PartialRedraw, DecorDrivingUnderStillThingsKeepsThemInTheKeptPicture) {
+    Object& car = world.CreateObject("Car", world.FindByName("Trail"));
+    car.localPosition = {-120, 600, 0};
+    car.size = {160, 120};
+    car.AddComponent<Image>().sprite = "emoji:🚗";
+    ASSERT_TRUE(Frame());
+    const int everything = counter->drawn;
+    float step = 9.5f;
+    auto drive = [&] {
+        car.localPosition.x += step;
+        if (car.localPosition.x > 1150 || car.localPosition.x < -120) step = -step;
+    };
+    for (int i = 0; i < 130; ++i) {
+        drive();
+        ASSERT_TRUE(Frame());
+    }
+    // Over the kept picture, the whole screen is the car and the few things around it.
+    world.ForceRedraw();
+    counter->drawn = 0;
+    ASSERT_TRUE(Frame());
+    EXPECT_LT(counter->drawn, everything / 3);
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i) + ", the car at " +
+                     std::to_string(car.localPosition.x));
+        drive();
+        ASSERT_TRUE(Frame());
+        if (i % 9 != 8) continue;
+        const std::string partial = Picture("partial");
+        world.ForceRedraw();
+        ASSERT_TRUE(Frame());
+        const std::string whole = Picture("whole");
+        // Every command drawn in order, with no kept picture at all.
+        counter->withBase = false;
+        world.ForceRedraw();
+        ASSERT_TRUE(Frame());
+        counter->withBase = true;
+        const std::string plain = Picture("plain");
+        EXPECT_TRUE(partial == plain) << "a frame drawn over the kept picture differs";
+        EXPECT_TRUE(whole == plain) << "the screen redrawn over the kept picture differs";
+    }
+}
+
 TEST_F(PartialRedraw, DrawsOnlyTheCommandsNearTheChange) {
     ASSERT_TRUE(Frame());
     const int everything = counter->drawn;
