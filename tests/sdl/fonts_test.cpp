@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <filesystem>
@@ -124,6 +125,35 @@ TEST_F(FontsTest, AResizedFontHasTheAskedSizesMetrics) {
         EXPECT_EQ(height, TTF_FontHeight(opened)) << size;
         EXPECT_EQ(ascent, TTF_FontAscent(opened)) << size;
     }
+}
+
+// The canvas keeps the emoji it drew and asks the font only for one it lacks; the font itself must
+// not keep each one's colour bitmap (about 70 KB) on top.
+TEST_F(FontsTest, TheEmojiFontKeepsNoDrawnGlyphs) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps no glibc heap figures";
+#else
+    if (!fs::exists(kFonts / "NotoColorEmoji.ttf")) GTEST_SKIP() << "no Noto Color Emoji";
+    FontLibrary fonts(kFonts);
+    auto draw = [&](char32_t emoji) {
+        TTF_Font* font = fonts.Get(FontFace::Emoji, 1);
+        ASSERT_TRUE(font);
+        const char utf8[] = {static_cast<char>(0xF0 | (emoji >> 18)),
+                             static_cast<char>(0x80 | ((emoji >> 12) & 63)),
+                             static_cast<char>(0x80 | ((emoji >> 6) & 63)),
+                             static_cast<char>(0x80 | (emoji & 63)), 0};
+        SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, utf8, {255, 255, 255, 255});
+        ASSERT_TRUE(drawn);
+        EXPECT_GT(drawn->w, 100);
+        SDL_FreeSurface(drawn);
+    };
+    draw(0x1F600);
+    const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+    for (char32_t emoji = 0x1F601; emoji < 0x1F601 + 60; ++emoji) draw(emoji);
+    const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+    // Kept, 60 bitmaps would be over 4 MB.
+    EXPECT_LT(after, before + (512u << 10));
+#endif
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ class FontLibrary::MappedFile {
     size_t size_ = 0;
 };
 
-TTF_Font* FontLibrary::Open(const std::filesystem::path& path, int pixelSize) {
+TTF_Font* FontLibrary::Open(const std::filesystem::path& path, int pixelSize, bool map) {
+    if (!map) return TTF_OpenFont(path.c_str(), pixelSize);
     auto& file = mapped_[path];
     if (!file) file = std::make_unique<MappedFile>(path);
     if (file->data() && file->size() <= static_cast<size_t>(INT32_MAX))
@@ -191,6 +192,7 @@ std::filesystem::path FontLibrary::PathOf(FontFace face) {
             bool usable = probe && TTF_GlyphIsProvided32(probe, kMeemInitial);
             if (probe) TTF_CloseFont(probe);
             if (!usable) {
+                mapped_.erase(path);
                 skipped.append(" ").append(name);
                 skipped.append(probe ? " (no presentation forms)" : " (unreadable)");
                 continue;
@@ -215,6 +217,10 @@ TTF_Font* FontLibrary::Get(FontFace face, int pixelSize) {
     int key = static_cast<int>(face) << 16 | (pixelSize & 0xffff);
     if (auto found = index_.find(key); found != index_.end()) {
         order_.splice(order_.begin(), order_, found->second);
+        // SDL_ttf keeps up to 256 drawn glyphs in each font, and an emoji's is a colour bitmap of
+        // about 70 KB: 4 MB after 36 levels, beside the canvas's own cache of drawn emoji, which
+        // asks for this font only to draw one it lacks. Setting the size clears them.
+        if (face == FontFace::Emoji) TTF_SetFontSize(found->second->font, pixelSize);
         return found->second->font;
     }
     if (TTF_Font* resized = Resize(face, pixelSize, key)) return resized;
@@ -223,7 +229,10 @@ TTF_Font* FontLibrary::Get(FontFace face, int pixelSize) {
         failed_.insert(face);
         return nullptr;
     }
-    TTF_Font* font = Open(path, pixelSize);
+    // The emoji file is 11 MB, and its pages a mapping touched stayed resident, growing with
+    // every emoji met. It is read only for an emoji the canvas has not drawn yet, so through the
+    // file.
+    TTF_Font* font = Open(path, pixelSize, face != FontFace::Emoji);
     if (!font) {
         failed_.insert(face);
         Log("text: cannot open " + path.string() + " (" + TTF_GetError() +

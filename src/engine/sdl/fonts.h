@@ -58,7 +58,8 @@ class FontLibrary {
         TTF_Font* font;
     };
     class MappedFile;
-    TTF_Font* Open(const std::filesystem::path& path, int pixelSize);
+    // From the file's mapping (made on first use) when `map`, else read through the file.
+    TTF_Font* Open(const std::filesystem::path& path, int pixelSize, bool map = true);
     // Gives `face`'s least recently used open font `pixelSize` under `key`; null when the face
     // has room for another font or the size cannot be set (that font is closed then).
     TTF_Font* Resize(FontFace face, int pixelSize, int key);
