@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::sdl::compose {
 namespace {
 
@@ -33,26 +37,48 @@ struct Quad {
 };
 
 inline Quad Load(const uint32_t* p) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                  zero = _mm_setzero_si128();
+    return {reinterpret_cast<Lanes>(_mm_unpacklo_epi8(v, zero)),
+            reinterpret_cast<Lanes>(_mm_unpackhi_epi8(v, zero))};
+#else
     Bytes16 v;
     std::memcpy(&v, p, sizeof v);
     return {__builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7), Lanes),
             __builtin_convertvector(__builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15),
                                     Lanes)};
+#endif
 }
+// Every lane holds a byte's value by then.
 inline void Store(uint32_t* p, const Quad& q) {
+#if defined(__SSE2__)
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(p),
+        _mm_packus_epi16(reinterpret_cast<__m128i>(q.lo), reinterpret_cast<__m128i>(q.hi)));
+#else
     const Bytes8 lo = __builtin_convertvector(q.lo, Bytes8),
                  hi = __builtin_convertvector(q.hi, Bytes8);
     const Bytes16 v =
         __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     std::memcpy(p, &v, sizeof v);
+#endif
 }
-inline Lanes Div255(Lanes x) { return (x + 1 + (x >> 8)) >> 8; }
+inline Lanes Div255(Lanes x) {
+#if defined(__SSE2__)
+    // The high half of x * 0x8081, shifted 7 more: x / 255 for every sixteen-bit x.
+    return reinterpret_cast<Lanes>(
+        _mm_srli_epi16(_mm_mulhi_epu16(reinterpret_cast<__m128i>(x), _mm_set1_epi16(-0x7F7F)), 7));
+#else
+    return (x + 1 + (x >> 8)) >> 8;
+#endif
+}
 // Each pixel's alpha in all four of its lanes.
 inline Lanes Alphas(Lanes v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
-// Each pixel's alpha in its colour lanes, 255 in its alpha lane.
+// Each pixel's alpha in its colour lanes, 255 in its alpha lane (a byte or 255 is 255).
 inline Lanes AlphasOver255(Lanes v) {
-    const Lanes full = {255, 255, 255, 255, 255, 255, 255, 255};
-    return __builtin_shufflevector(v, full, 3, 3, 3, 8, 7, 7, 7, 8);
+    const Lanes alphaLanes = {0, 0, 0, 255, 0, 0, 0, 255};
+    return Alphas(v) | alphaLanes;
 }
 inline Lanes Spread(uint16_t b, uint16_t g, uint16_t r, uint16_t a) {
     return Lanes{b, g, r, a, b, g, r, a};
