@@ -45,8 +45,10 @@ SDL_Surface* Background() {
     return s;
 }
 
-// The same art through the canvas on one surface, and straight through SDL on another.
-class ScaledCopy : public ::testing::Test {
+// The same art through the canvas on one surface, and straight through SDL on another. The
+// parameter: the canvas draws on the surface's pixels itself (as on the headless target), or
+// leaves every copy to SDL's renderer.
+class ScaledCopy : public ::testing::TestWithParam<bool> {
   public:
     void SetUp() override {
         ours = Background();
@@ -61,6 +63,7 @@ class ScaledCopy : public ::testing::Test {
         canvas = std::make_unique<SdlCanvas>(ourRenderer, fonts, Vec2{kWidth, kHeight}, sprites);
         canvas->SetLetterbox(Letterbox::Fit(kWidth, kHeight, {kWidth, kHeight}));
         canvas->SetTargetKeepsPicture(true);
+        if (GetParam()) canvas->SetSoftwareTarget(ours);
         // The reference texture as the canvas makes its pictures: ARGB8888, blended, linear.
         const Pixmap art = Art();
         std::vector<uint8_t> argb(art.rgba.size());
@@ -157,7 +160,7 @@ const Case kCases[] = {
     {"one pixel", {100.9f, 100.9f, 1.2f, 1.3f}, {255, 255, 255, 255}, {}},
 };
 
-TEST_F(ScaledCopy, EveryDrawMatchesSdlWhetherStretchedAfreshOrKept) {
+TEST_P(ScaledCopy, EveryDrawMatchesSdlWhetherStretchedAfreshOrKept) {
     // The first draws of a size go through the scratch picture, later ones through a kept one.
     for (const Case& c : kCases) {
         ClipBoth(c.clip);
@@ -168,7 +171,7 @@ TEST_F(ScaledCopy, EveryDrawMatchesSdlWhetherStretchedAfreshOrKept) {
     }
 }
 
-TEST_F(ScaledCopy, TwoNewSizesBeforeAFlushEachKeepTheirOwnStretch) {
+TEST_P(ScaledCopy, TwoNewSizesBeforeAFlushEachKeepTheirOwnStretch) {
     // Both go through the one scratch picture: the first copy must be done before the second
     // stretch overwrites it.
     ClipBoth({});
@@ -178,7 +181,7 @@ TEST_F(ScaledCopy, TwoNewSizesBeforeAFlushEachKeepTheirOwnStretch) {
     EXPECT_EQ(Differences(), "");
 }
 
-TEST_F(ScaledCopy, InsideTheKeptBaseTheClipAndTargetComeBack) {
+TEST_P(ScaledCopy, InsideTheKeptBaseTheClipAndTargetComeBack) {
     // A stretch made while drawing into the base picture switches targets; what follows must
     // still go into the base, under the base's clip.
     ASSERT_TRUE(canvas->HasBase());
@@ -202,6 +205,12 @@ TEST_F(ScaledCopy, InsideTheKeptBaseTheClipAndTargetComeBack) {
     EXPECT_EQ(Differences(), "");
     SDL_DestroyTexture(base);
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, ScaledCopy, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& target) {
+                             return target.param ? std::string("DrawnByTheCanvas")
+                                                 : std::string("DrawnBySdl");
+                         });
 
 }  // namespace
 }  // namespace engine::sdl

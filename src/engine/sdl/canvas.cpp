@@ -309,8 +309,8 @@ namespace {
 constexpr int kLargestStretch = 4096;  // pixels across; larger ones are left to SDL
 }  // namespace
 
-bool SdlCanvas::Stretch(SDL_Texture* from, const SDL_Rect& source, SDL_Texture* into, int w,
-                        int h) {
+bool SdlCanvas::Stretch(SDL_Texture* from, const SDL_Rect& source, SDL_Texture* into, int w, int h,
+                        std::vector<uint32_t>* pixels) {
     // Unblended and untinted, a scaled copy into a target wholly inside it takes SDL's straight
     // linear stretch: the very stretch its blended path makes into a temporary picture first.
     SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
@@ -325,7 +325,12 @@ bool SdlCanvas::Stretch(SDL_Texture* from, const SDL_Rect& source, SDL_Texture* 
     SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
     SDL_RenderSetClipRect(renderer_, nullptr);
     const SDL_Rect at{0, 0, w, h};
-    const bool done = SDL_RenderCopy(renderer_, from, &source, &at) == 0;
+    bool done = SDL_RenderCopy(renderer_, from, &source, &at) == 0;
+    if (done && pixels) {
+        pixels->resize(static_cast<size_t>(w) * h);
+        done = SDL_RenderReadPixels(renderer_, &at, SDL_PIXELFORMAT_ARGB8888, pixels->data(),
+                                    w * 4) == 0;
+    }
     SDL_SetTextureColorMod(from, r, g, b);
     SDL_SetTextureAlphaMod(from, a);
     SDL_SetTextureBlendMode(from, blend);
@@ -367,24 +372,22 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
     }
     std::string name = key;
     for (int v : {from.x, from.y, from.w, from.h, at.w, at.h}) name += ':' + std::to_string(v);
+    // On a target the canvas draws itself, the stretch is kept as pixels of its own and copied
+    // by the compositor; elsewhere as a texture SDL copies.
+    const bool direct = software_ != nullptr;
     SDL_Texture* picture = nullptr;
+    std::shared_ptr<const compose::Picture> pixels;
     if (const TextureCache::Entry* entry = stretches_.Find(name)) {
         picture = entry->texture;
+        pixels = entry->picture;
     } else {
         if (stretchSightings_.size() > 4096) stretchSightings_.clear();
-        if (++stretchSightings_[name] >= sightingsToSettle_) {
+        const bool settled = ++stretchSightings_[name] >= sightingsToSettle_;
+        SDL_Texture* into = nullptr;
+        if (settled) {
             stretchSightings_.erase(name);
-            TextureCache::Entry made;
-            made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_TARGET, at.w, at.h);
-            if (made.texture && !Stretch(texture, from, made.texture, at.w, at.h)) {
-                SDL_DestroyTexture(made.texture);
-                made.texture = nullptr;
-            }
-            made.width = at.w;
-            made.height = at.h;
-            if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
-            picture = stretches_.Insert(name, made).texture;
+            into = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     at.w, at.h);
         } else {
             if (at.w > scratchWidth_ || at.h > scratchHeight_) {
                 if (scratch_) SDL_DestroyTexture(scratch_);
@@ -394,13 +397,35 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
                     SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                       scratchWidth_, scratchHeight_);
                 if (!scratch_) scratchWidth_ = scratchHeight_ = 0;
-                if (scratch_) SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
             }
-            if (scratch_ && Stretch(texture, from, scratch_, at.w, at.h)) picture = scratch_;
+            into = scratch_;
+        }
+        std::vector<uint32_t> argb;
+        const bool made =
+            into && Stretch(texture, from, into, at.w, at.h, direct ? &argb : nullptr);
+        if (made && direct)
+            pixels = std::make_shared<const compose::Picture>(at.w, at.h, std::move(argb));
+        else if (made)
+            picture = into;
+        if (into) SDL_SetTextureBlendMode(into, SDL_BLENDMODE_BLEND);
+        if (settled) {
+            if (into && !picture) SDL_DestroyTexture(into);
+            TextureCache::Entry kept;
+            kept.texture = picture;
+            kept.picture = pixels;
+            kept.width = at.w;
+            kept.height = at.h;
+            stretches_.Insert(name, kept);
+        }
+    }
+    const SDL_Color c = Bytes(tint);
+    if (pixels && !pixels->empty()) {
+        if (const compose::Target onto = DirectTarget(); !onto.empty()) {
+            DirectCopy(onto, *pixels, at.x, at.y, c);
+            return;
         }
     }
     if (!picture) return bySdl();
-    const SDL_Color c = Bytes(tint);
     SDL_SetTextureColorMod(picture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(picture, c.a);
     const SDL_Rect part{0, 0, at.w, at.h};

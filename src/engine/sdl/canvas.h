@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render.h"
 #include "engine/sdl/fonts.h"
@@ -121,7 +122,9 @@ class SdlCanvas final : public Canvas {
                     const SDL_FRect& target, Color tint);
     // Stretches `source` of `from` over the top left `w` x `h` pixels of the target `into`, as
     // SDL's software renderer stretches a scaled copy before blending it. False when it cannot.
-    bool Stretch(SDL_Texture* from, const SDL_Rect& source, SDL_Texture* into, int w, int h);
+    // With `pixels`, they are read back into it too.
+    bool Stretch(SDL_Texture* from, const SDL_Rect& source, SDL_Texture* into, int w, int h,
+                 std::vector<uint32_t>* pixels = nullptr);
     // Draws a nine-slice texture into `rect` (pixels) with corners `corner` pixels across,
     // rotated about `pivot` (pixels).
     void NineSlice(SDL_Texture* texture, Rect rect, float corner, Color tint, float rotation,
