@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The web build's figures: what a first visit downloads (gzip -9, as a web server sends it), the
-# time to the first frame in headless Chromium, and the grid puzzle's frame time in the browser.
+# time to the first frame in headless Chromium, the grid puzzle's frame time in the browser, and
+# the CPU use of the menu and a still level left alone.
 #   bench/web.sh [BUILD_DIR]   (default build-web; run `make web` first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,3 +20,4 @@ printf '%-22s %12d %12d  (%.2f MB compressed)\n' total "$raw" "$total" "$(echo "
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 (cd web/tests && npm ci --no-audit --no-fund --silent && node browser_test.js "../../$dir" "$out" | tail -1)
+(cd web/tests && node idle_cpu.js "../../$dir" | grep -v '^\[')

@@ -1,7 +1,8 @@
 // What a still page costs in headless Chromium: the menu and a level left alone, each for a
 // stretch of wall time. For each: the page's main-thread task time (Chrome's TaskDuration) and
 // the CPU time of every Chromium process, as a share of one core, and the frames the game stepped.
-//   node idle_cpu.js BUILD_DIR [SECONDS]   (default 10 s per screen; Linux only: reads /proc)
+//   node idle_cpu.js BUILD_DIR [SECONDS]   (default 16 s per screen, one round of the menu's car;
+//   Linux only: reads /proc)
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -13,7 +14,7 @@ if (!buildDir) {
   console.error('usage: node idle_cpu.js BUILD_DIR [SECONDS]');
   process.exit(2);
 }
-const seconds = Number(secondsArg || 10);
+const seconds = Number(secondsArg || 16);
 const ticksPerSecond = 100;  // USER_HZ on Linux
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -95,6 +96,9 @@ async function main() {
     await sleep(5000);  // tiles dealt in
     await page.screenshot({ path: path.join(require('os').tmpdir(), 'bexani-idle-level.png') });
     await measure('a level, still');
+    // What the sound costs on its own: SDL's audio callback runs on the page's thread, asleep or not.
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    await measure('a level, still, sound suspended');
   } finally {
     await browser.close();
     server.close();
