@@ -520,14 +520,32 @@ void SdlCanvas::Clear(Color top, Color bottom) {
     if (!clipped_) (inBase_ ? baseKept_ : pictureKept_) = true;
     Color bar{bottom.r * 0.45f, bottom.g * 0.45f, bottom.b * 0.45f, 1};
     SDL_Color barBytes = Bytes(bar);
+    // The gradient as horizontal bands: exact enough at 8 bits a channel, and far cheaper than a
+    // colour-interpolated triangle on the software renderer.
+    const Rect r = ToPixels({0, 0, size_.x, size_.y});
+    const float top0 = std::round(r.y), bottom0 = std::round(r.y + r.h);
     if (const compose::Target target = DirectTarget(); !target.empty()) {
-        if (clipped_)
-            Fill({static_cast<float>(clip_.x), static_cast<float>(clip_.y),
-                  static_cast<float>(clip_.w), static_cast<float>(clip_.h)},
-                 barBytes);
-        else  // a clear ignores the clip
-            compose::Fill(target, {0, 0, target.width, target.height},
-                          {0, 0, target.width, target.height}, barBytes, compose::Blend::None);
+        // The bar colour only where the bands will not cover it: each pixel is written once.
+        SDL_Rect area{0, 0, target.width, target.height};  // a clear ignores the clip
+        if (clipped_) {
+            const SDL_Rect filled{clip_.x, clip_.y, std::max(clip_.w, 1), std::max(clip_.h, 1)};
+            if (!SDL_IntersectRect(&filled, &directClip_, &area)) area = {};
+        }
+        const SDL_Rect gradient{static_cast<int>(std::round(r.x)), static_cast<int>(top0),
+                                static_cast<int>(std::round(r.x + r.w) - std::round(r.x)),
+                                static_cast<int>(bottom0 - top0)};
+        auto paintBar = [&](const SDL_Rect& part) {
+            compose::Fill(target, area, part, barBytes, compose::Blend::None);
+        };
+        if (gradient.w < 1 || gradient.h < 1) {
+            paintBar(area);
+        } else {
+            const int right = gradient.x + gradient.w, below = gradient.y + gradient.h;
+            paintBar({area.x, area.y, area.w, gradient.y - area.y});
+            paintBar({area.x, below, area.w, area.y + area.h - below});
+            paintBar({area.x, gradient.y, gradient.x - area.x, gradient.h});
+            paintBar({right, gradient.y, area.x + area.w - right, gradient.h});
+        }
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, barBytes.r, barBytes.g, barBytes.b, 255);
@@ -537,10 +555,6 @@ void SdlCanvas::Clear(Color top, Color bottom) {
             SDL_RenderClear(renderer_);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    // The gradient as horizontal bands: exact enough at 8 bits a channel, and far cheaper than a
-    // colour-interpolated triangle on the software renderer.
-    Rect r = ToPixels({0, 0, size_.x, size_.y});
-    float top0 = std::round(r.y), bottom0 = std::round(r.y + r.h);
     int bands = std::clamp(static_cast<int>(bottom0 - top0), 1, 512);
     for (int i = 0; i < bands; ++i) {
         float y0 = std::round(top0 + (bottom0 - top0) * i / bands);
