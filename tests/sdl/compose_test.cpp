@@ -147,12 +147,24 @@ const Modulation kModulations[] = {
     {255, 255, 255, 0},  // nothing shows
 };
 
+// The SDL comparisons run on the loops this machine gets and on those every machine of its kind
+// has (SSE2 where AVX2 is picked).
+class ComposeLoops : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { UseBaselineLoopsOnly(GetParam()); }
+    void TearDown() override { UseBaselineLoopsOnly(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Loops, ComposeLoops, ::testing::Bool(), [](const auto& loops) {
+    return std::string(loops.param ? "Baseline" : "Fastest");
+});
+
 TEST(ComposeDiv, IsTheExactQuotientForEveryProductOfTwoBytes) {
     for (uint32_t x = 0; x <= 255 * 255; ++x) ASSERT_EQ(Div255(x), x / 255) << x;
 }
 
 // Every placement that cuts the picture somewhere, with every modulation and both blend modes.
-TEST(ComposeCopy, MatchesSdlBlitOnEveryPlacement) {
+TEST_P(ComposeLoops, CopyMatchesSdlBlitOnEveryPlacement) {
     std::mt19937 random(7);
     const Art art = MakeArt(16, 12, random);
     const std::vector<uint32_t> background = Background(random);
@@ -188,7 +200,7 @@ TEST(ComposeCopy, MatchesSdlBlitOnEveryPlacement) {
             }
 }
 
-TEST(ComposeCopy, MatchesSdlBlitForPartsOfThePicture) {
+TEST_P(ComposeLoops, CopyMatchesSdlBlitForPartsOfThePicture) {
     std::mt19937 random(11);
     const Art art = MakeArt(16, 12, random);
     const std::vector<uint32_t> background = Background(random);
@@ -210,7 +222,7 @@ TEST(ComposeCopy, MatchesSdlBlitForPartsOfThePicture) {
             }
 }
 
-TEST(ComposeCopy, MatchesSdlBlitOnRandomPicturesAndBackgrounds) {
+TEST_P(ComposeLoops, CopyMatchesSdlBlitOnRandomPicturesAndBackgrounds) {
     std::mt19937 random(2026);
     for (int round = 0; round < 300; ++round) {
         const Art art = MakeArt(1 + random() % 36, 1 + random() % 26, random);
@@ -233,7 +245,7 @@ TEST(ComposeCopy, MatchesSdlBlitOnRandomPicturesAndBackgrounds) {
 
 // The canvas draws through SDL's software renderer, not SDL_BlitSurface: the same copies through
 // SDL_RenderCopy with the renderer's clip, which the canvas keeps equal to ours.
-TEST(ComposeCopy, MatchesSdlRenderCopyOnASoftwareRenderer) {
+TEST_P(ComposeLoops, CopyMatchesSdlRenderCopyOnASoftwareRenderer) {
     std::mt19937 random(5);
     for (int round = 0; round < 60; ++round) {
         const Art art = MakeArt(4 + random() % 30, 4 + random() % 20, random);
@@ -265,7 +277,7 @@ TEST(ComposeCopy, MatchesSdlRenderCopyOnASoftwareRenderer) {
     }
 }
 
-TEST(ComposeFill, MatchesSdlRendererFills) {
+TEST_P(ComposeLoops, FillMatchesSdlRendererFills) {
     std::mt19937 random(3);
     const std::vector<uint32_t> background = Background(random);
     const SDL_Color colours[] = {{10, 200, 30, 0},  {10, 200, 30, 1},     {250, 128, 3, 128},

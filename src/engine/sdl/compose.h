@@ -107,6 +107,9 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
 // Copies the pixels of `rect` from `from` to the same place in `to` (the two the same size).
 void CopyRect(const Target& to, const Target& from, const SDL_Rect& rect);
 
+// For tests: the loops every machine of this kind has, even where faster ones would be picked.
+void UseBaselineLoopsOnly(bool only);
+
 // x / 255 rounded down, for x <= 255 * 255, without a division: what the blend loops use.
 constexpr uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
