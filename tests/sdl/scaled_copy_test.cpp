@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "engine/sdl/canvas.h"
 #include "engine/sdl/fonts.h"
+#include "kit/sprite_art.h"
 
 namespace engine::sdl {
 namespace {
@@ -110,15 +112,23 @@ class ScaledCopy : public ::testing::TestWithParam<bool> {
         SDL_RenderFlush(ourRenderer);
         SDL_RenderFlush(theirRenderer);
         int count = 0, first = -1;
+        Uint32 mine = 0, sdl = 0;
         for (int y = 0; y < kHeight; ++y) {
             const auto* a = static_cast<const Uint32*>(ours->pixels) + y * ours->pitch / 4;
             const auto* b = static_cast<const Uint32*>(theirs->pixels) + y * theirs->pitch / 4;
             for (int x = 0; x < kWidth; ++x)
-                if (a[x] != b[x] && count++ == 0) first = y * kWidth + x;
+                if (a[x] != b[x] && count++ == 0) {
+                    first = y * kWidth + x;
+                    mine = a[x];
+                    sdl = b[x];
+                }
         }
         if (count == 0) return "";
+        char values[64];
+        std::snprintf(values, sizeof values, ": %08x against SDL's %08x", mine, sdl);
         return std::to_string(count) + " pixels differ, the first at (" +
-               std::to_string(first % kWidth) + ", " + std::to_string(first / kWidth) + ")";
+               std::to_string(first % kWidth) + ", " + std::to_string(first / kWidth) + ")" +
+               values;
     }
 
     FontLibrary fonts{"/usr/share/fonts/truetype/noto"};
@@ -204,6 +214,33 @@ TEST_P(ScaledCopy, InsideTheKeptBaseTheClipAndTargetComeBack) {
     SDL_RenderCopy(theirRenderer, base, nullptr, nullptr);
     EXPECT_EQ(Differences(), "");
     SDL_DestroyTexture(base);
+}
+
+TEST_P(ScaledCopy, RoundedSpritesDrawnInPiecesMatchThePiecesSdlStretches) {
+    // The game's art drawn in pieces: a tile swelling a pixel a frame (pieces of sizes seen once)
+    // and a large button with a shadow (always in pieces, so its pieces' stretches are kept),
+    // translucent too; against a canvas that leaves every piece to SDL.
+    SpriteRegistry sprites = kit::GameSprites();
+    SdlCanvas plain(theirRenderer, fonts, Vec2{kWidth, kHeight}, sprites);
+    SdlCanvas kept(ourRenderer, fonts, Vec2{kWidth, kHeight}, sprites);
+    plain.SetKeepsStretches(false);
+    for (SdlCanvas* c : {&plain, &kept}) {
+        c->SetLetterbox(Letterbox::Fit(kWidth, kHeight, {kWidth, kHeight}));
+        c->SetSightingsToSettle(3);
+        if (GetParam()) c->SetSoftwareTarget(c == &kept ? ours : theirs);
+        c->SetClip(nullptr);
+    }
+    auto both = [&](std::string_view sprite, Rect at, Color tint) {
+        kept.DrawSprite(sprite, at, tint, 0);
+        plain.DrawSprite(sprite, at, tint, 0);
+    };
+    for (int frame = 0; frame < 6; ++frame) {
+        const float grow = 1.5f * static_cast<float>(frame);
+        both("tile", {30.3f - grow / 2, 20.6f, 60.4f + grow, 50.2f + grow}, {1, 1, 1, 1});
+        both("tile", {150.7f, 40.2f, 41.3f + grow, 70.9f - grow}, {0.9f, 0.5f, 0.3f, 0.6f});
+        both("button", {-200.4f, -300.6f, 700.2f, 720.8f}, {1, 1, 1, 0.8f});
+        EXPECT_EQ(Differences(), "") << "frame " << frame;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ScaledCopy, ::testing::Bool(),

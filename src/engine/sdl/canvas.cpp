@@ -342,7 +342,7 @@ bool SdlCanvas::Stretch(SDL_Texture* from, const SDL_Rect& source, SDL_Texture* 
 void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const SDL_Rect* source,
                            const SDL_FRect& target, Color tint) {
     auto bySdl = [&] { Copy(texture, {source, target, {}}, tint, 0); };
-    if (!softwareRenderer_) return bySdl();
+    if (!softwareRenderer_ || !keepsStretches_) return bySdl();
     int textureWidth = 0, textureHeight = 0;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0 ||
@@ -432,8 +432,8 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
     SDL_RenderCopy(renderer_, picture, &part, &at);
 }
 
-void SdlCanvas::NineSlice(SDL_Texture* texture, Rect r, float corner, Color tint, float rotation,
-                          Vec2 pivot) {
+void SdlCanvas::NineSlice(SDL_Texture* texture, const std::string& key, Rect r, float corner,
+                          Color tint, float rotation, Vec2 pivot) {
     if (!texture) return;
     float c = std::clamp(corner, 0.f, std::min(r.w, r.h) / 2);
     float xs[4] = {r.x, r.x + c, r.x + r.w - c, r.x + r.w};
@@ -484,7 +484,7 @@ void SdlCanvas::NineSlice(SDL_Texture* texture, Rect r, float corner, Color tint
             }
             SDL_Rect source{cuts[column], cuts[row], cuts[column + 1] - cuts[column],
                             cuts[row + 1] - cuts[row]};
-            Copy(texture, {&source, {xs[column], ys[row], w, h}, pivot}, tint, 0);
+            ScaledCopy(texture, key, &source, {xs[column], ys[row], w, h}, tint);
         }
 }
 
@@ -614,10 +614,12 @@ void SdlCanvas::DrawSprite(std::string_view sprite, Rect rect, Color tint, float
         // corner radius is three times that, so the art picks the spread from its own radius.
         const float spread = side * art->shadow.spread, drop = side * art->shadow.drop;
         Rect s{px.x - spread, px.y - spread + drop, px.w + 2 * spread, px.h + 2 * spread};
-        NineSlice(Texture(name + "\001shadow", art->shadowSlice, true), s, 4 * spread,
+        const std::string shadowKey = name + "\001shadow";
+        NineSlice(Texture(shadowKey, art->shadowSlice, true), shadowKey, s, 4 * spread,
                   {1, 1, 1, tint.a * art->shadow.alpha}, rotation, pivot);
     }
-    NineSlice(Texture(name + "\001body", art->slice, true), px, side * art->corner, tint, rotation,
+    const std::string bodyKey = name + "\001body";
+    NineSlice(Texture(bodyKey, art->slice, true), bodyKey, px, side * art->corner, tint, rotation,
               pivot);
 }
 

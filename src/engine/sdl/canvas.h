@@ -91,6 +91,9 @@ class SdlCanvas final : public Canvas {
     // How many times a rounded sprite is drawn at one size before it gets a picture of its own
     // (1: at once, so what is drawn does not depend on what was drawn before).
     void SetSightingsToSettle(int sightings) { sightingsToSettle_ = std::max(sightings, 1); }
+    // Off: every scaled copy is left to SDL as it comes, stretched afresh (what the kept
+    // stretches are compared against).
+    void SetKeepsStretches(bool keeps) { keepsStretches_ = keeps; }
     bool KeepsPicture() const override { return targetKeeps_ && pictureKept_; }
     void SetClip(const Rect* clip) override;
     bool ExactUnderClip(std::string_view sprite, Rect rect, Color tint, float rotation) override;
@@ -125,10 +128,10 @@ class SdlCanvas final : public Canvas {
     // With `pixels`, they are read back into it too.
     bool Stretch(SDL_Texture* from, const SDL_Rect& source, SDL_Texture* into, int w, int h,
                  std::vector<uint32_t>* pixels = nullptr);
-    // Draws a nine-slice texture into `rect` (pixels) with corners `corner` pixels across,
-    // rotated about `pivot` (pixels).
-    void NineSlice(SDL_Texture* texture, Rect rect, float corner, Color tint, float rotation,
-                   Vec2 pivot);
+    // Draws a nine-slice texture (kept under `key`) into `rect` (pixels) with corners `corner`
+    // pixels across, rotated about `pivot` (pixels).
+    void NineSlice(SDL_Texture* texture, const std::string& key, Rect rect, float corner,
+                   Color tint, float rotation, Vec2 pivot);
     // A rectangle of one colour (pixels), turned about `pivot`.
     void PlainRect(Rect px, Color tint, float rotation, Vec2 pivot);
     void Fill(const SDL_FRect& rect, SDL_Color colour);
@@ -179,6 +182,7 @@ class SdlCanvas final : public Canvas {
     SDL_Texture* scratch_ = nullptr;
     int scratchWidth_ = 0, scratchHeight_ = 0;
     bool softwareRenderer_ = false;
+    bool keepsStretches_ = true;
     int sightingsToSettle_ = 3;
     std::set<std::string, std::less<>> unknown_;
 };
