@@ -25,8 +25,22 @@ LevelSupply::LevelSupply(Game1Content game1, Game2Content game2, Game3Content ga
       cellSize_(CellSizeOf(game2_)) {}
 
 const LevelGenerator& LevelSupply::generator() const {
-    if (!generator_) generator_ = std::make_unique<const LevelGenerator>(words_, cellSize_);
+    // Levels may be made ahead on another thread.
+    std::call_once(generatorMade_,
+                   [&] { generator_ = std::make_unique<const LevelGenerator>(words_, cellSize_); });
     return *generator_;
+}
+
+bool LevelSupply::Generated1(int index) const {
+    return index >= static_cast<int>(game1_.levels.size());
+}
+
+bool LevelSupply::Generated2(int index) const {
+    return index >= static_cast<int>(game2_.levels.size());
+}
+
+bool LevelSupply::Generated3(int index) const {
+    return index >= static_cast<int>(game3_.levels.size());
 }
 
 std::optional<Game1Level> LevelSupply::Game1(int index) const {

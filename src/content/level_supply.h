@@ -1,6 +1,7 @@
 #pragma once
 // The levels the game plays: each kind's authored levels first, then generated ones without end.
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "content/level_generator.h"
@@ -25,7 +26,13 @@ class LevelSupply {
     const Game2Grid& grid2() const { return grid2_; }
     // Made on first use: indexing the word data takes some milliseconds that a player who is
     // still in the authored levels need not wait for.
+    // Safe to call from any thread.
     const LevelGenerator& generator() const;
+    // True when level `index` of that kind (as its accessor above counts) is generated, not
+    // authored: it takes milliseconds to make.
+    bool Generated1(int index) const;
+    bool Generated2(int index) const;
+    bool Generated3(int index) const;
 
   private:
     Game1Content game1_;
@@ -34,6 +41,7 @@ class LevelSupply {
     WordData words_;
     Game2Grid grid2_;
     float cellSize_;
+    mutable std::once_flag generatorMade_;
     mutable std::unique_ptr<const LevelGenerator> generator_;
 };
 

@@ -27,7 +27,9 @@ const kit::PuzzleKind& Kind() {
         .panelName = "Game1",
         .buildPanel =
             [](engine::World& world, engine::Object& panel, const content::LevelSupply& levels) {
-                BuildGame1Panel(world, panel, [&levels](int i) { return levels.Game1(i); });
+                BuildGame1Panel(
+                    world, panel, [&levels](int i) { return levels.Game1(i); },
+                    [&levels](int i) { return levels.Generated1(i); });
             },
         .plan = &PlanSwipes,
         .playsWholePlan = true,
@@ -93,6 +95,11 @@ const kit::PuzzleKind& Kind() {
         .setUpLevel =
             [](engine::Object& panel) {
                 if (auto* m = Manager(panel)) m->SetUpLevel();
+            },
+        .prepareLevel =
+            [](engine::Object& panel) {
+                auto* m = Manager(panel);
+                return !m || m->PrepareLevel();
             },
         .retireLevel =
             [](engine::Object& panel, int index) {

@@ -12,6 +12,7 @@
 #include "game1/swipe_feedback.h"
 #include "game1/text_mots.h"
 #include "kit/canvas.h"
+#include "kit/made_ahead.h"
 #include "kit/ui_kit.h"
 #include "progression/score_point.h"
 #include "shell/controller.h"
@@ -242,12 +243,16 @@ void BuildGame1Panel(World& world, Object& panel, const content::Game1Content& l
                });
 }
 
-void BuildGame1Panel(World& world, Object& panel, Game1Source source) {
+void BuildGame1Panel(World& world, Object& panel, Game1Source source,
+                     std::function<bool(int index)> slow) {
+    auto ahead =
+        std::make_shared<kit::MadeAhead<content::Game1Level>>(std::move(source), std::move(slow));
     BuildPanel(world, panel,
                [&](LevelsManager& manager, Object& backdrops, Object& rules, Object& holder) {
                    engine::ObjectRef b(&backdrops), r(&rules), h(&holder);
-                   manager.BuildLevelAt = [source, b, r, h](LevelsManager& m, int index) {
-                       auto level = source(index);
+                   manager.MakeLevelAhead = [ahead](int index) { return ahead->Ready(index); };
+                   manager.BuildLevelAt = [ahead, b, r, h](LevelsManager& m, int index) {
+                       auto level = ahead->Take(index);
                        if (!level || !b || !r || !h) return false;
                        BuildLevelObjects(m.world(), m, *level, index, *b.get(), *r.get(), *h.get());
                        return true;

@@ -25,7 +25,10 @@ using Game1Source = std::function<std::optional<content::Game1Level>(int index)>
 // The same panel with no level built yet: the level manager builds a level's objects from
 // `source` when it sets the level up, and takes them down when the level is retired, so the
 // panel holds one level however many there are.
-void BuildGame1Panel(engine::World& world, engine::Object& panel, Game1Source source);
+// `slow` (may be empty) says which levels take long to make: those are made ahead on a thread
+// of their own, so `source` must then be safe to call from one.
+void BuildGame1Panel(engine::World& world, engine::Object& panel, Game1Source source,
+                     std::function<bool(int index)> slow = {});
 
 // Where the board's centre sits, relative to the panel's centre.
 inline constexpr engine::Vec2 kBoardCentre{0, 200};

@@ -84,6 +84,15 @@ void LevelsManager::LevelManager() {
     loggedOverflowAt_ = 0;
 }
 
+bool LevelsManager::PrepareLevel() {
+    const int index = Controller::IndexLevelInGame1;
+    if (!BuildLevelAt || index < 0) return true;
+    if (auto* level = At(Levels, index); level && level->get()) return true;
+    if (MakeLevelAhead && !MakeLevelAhead(index)) return false;
+    BuildLevelAt(*this, index);
+    return true;
+}
+
 void LevelsManager::verificationAnswers() {
     const std::u16string& selection = onmouve::AllSelectionedCharacter;
     if (selection.empty()) return;

@@ -46,6 +46,9 @@ class LevelsManager final : public engine::Cloneable<LevelsManager, engine::Beha
     // RawPanel and Raw and says whether there is such a level; a retired level's objects are
     // destroyed.
     std::function<bool(LevelsManager&, int index)> BuildLevelAt;
+    // When set, starts making the content of level `index` ahead of its set-up (a generated one
+    // off the frame) and says whether it is made; BuildLevelAt then takes it as made.
+    std::function<bool(int index)> MakeLevelAhead;
 
     // --- the current level ---
     std::vector<std::u16string> answersInversed;  // its words as authored
@@ -79,6 +82,9 @@ class LevelsManager final : public engine::Cloneable<LevelsManager, engine::Beha
     // Reached through its kind (kit::PuzzleKind): the success panel retires a finished level
     // and sets up the next.
     void RetireLevel(int index);
+    // The current level made ahead of SetUpLevel, a step a call: its content, then its objects
+    // (hidden). True once it is ready, or when this panel builds no levels.
+    bool PrepareLevel();
     void SetUpLevel() { LevelManager(); }
 
     // The shown level's answer holder, or null.

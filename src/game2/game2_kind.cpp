@@ -28,8 +28,9 @@ const kit::PuzzleKind& Kind() {
         .panelName = "Game2",
         .buildPanel =
             [](engine::World& world, engine::Object& panel, const content::LevelSupply& levels) {
-                BuildGame2Panel(world, panel, levels.grid2(),
-                                [&levels](int k) { return levels.Game2(k); });
+                BuildGame2Panel(
+                    world, panel, levels.grid2(), [&levels](int k) { return levels.Game2(k); },
+                    [&levels](int k) { return levels.Generated2(k); });
             },
         .plan = &PlanDrags,
         .playsWholePlan = false,
@@ -122,6 +123,11 @@ const kit::PuzzleKind& Kind() {
         .setUpLevel =
             [](engine::Object& panel) {
                 if (auto* m = Manager(panel)) m->SetUpLevel();
+            },
+        .prepareLevel =
+            [](engine::Object& panel) {
+                auto* m = Manager(panel);
+                return !m || m->PrepareLevel();
             },
         .retireLevel =
             [](engine::Object& panel, int index) {

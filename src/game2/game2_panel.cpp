@@ -17,6 +17,7 @@
 #include "game2/sound_on_animation.h"
 #include "game2/translate_scripte.h"
 #include "kit/canvas.h"
+#include "kit/made_ahead.h"
 #include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/menus.h"
@@ -335,7 +336,9 @@ void BuildGame2Panel(World& world, Object& panel, const content::Game2Content& l
 }
 
 void BuildGame2Panel(World& world, Object& panel, const content::Game2Grid& grid,
-                     Game2Source source) {
+                     Game2Source source, std::function<bool(int k)> slow) {
+    auto ahead =
+        std::make_shared<kit::MadeAhead<content::Game2Level>>(std::move(source), std::move(slow));
     Frame frame = FrameOf(grid);
     frame.rows = std::max(frame.rows, content::kMaxGridSide);
     frame.cols = std::max(frame.cols, content::kMaxGridSide);
@@ -349,9 +352,13 @@ void BuildGame2Panel(World& world, Object& panel, const content::Game2Grid& grid
     BuildPanel(
         world, panel, frame, homes, AllPairs(homes), [&](LevelManager2& manager, Holders holders) {
             engine::ObjectRef p(holders.pictures), l(holders.levels);
-            manager.BuildLevelAt = [source, frame, p, l](LevelManager2& m, int index) {
+            // The panel's index steps by 2 over the levels its source counts.
+            manager.MakeLevelAhead = [ahead](int index) {
+                return index < 0 || index % 2 != 0 || ahead->Ready(index / 2);
+            };
+            manager.BuildLevelAt = [ahead, frame, p, l](LevelManager2& m, int index) {
                 if (index < 0 || index % 2 != 0 || !p || !l) return false;
-                auto level = source(index / 2);
+                auto level = ahead->Take(index / 2);
                 if (!level) return false;
                 CheckShape(*level, index / 2);
                 BuildLevelObjects(m.world(), m, *level, index / 2, frame, *p.get(), *l.get());

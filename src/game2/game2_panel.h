@@ -30,7 +30,7 @@ using Game2Source = std::function<std::optional<content::Game2Level>(int k)>;
 // is retired. The grid's frame, its lines and the flying characters serve every place of a
 // 6 x 6 grid, numbered as `grid` (the authored levels' grid) numbers them.
 void BuildGame2Panel(engine::World& world, engine::Object& panel, const content::Game2Grid& grid,
-                     Game2Source source);
+                     Game2Source source, std::function<bool(int k)> slow = {});
 
 // Where the grid's centre and the picture row sit, relative to the panel's centre.
 inline constexpr engine::Vec2 kGridCentre{0, 250};

@@ -101,6 +101,14 @@ void LevelManager2::ShowQuestion() {
     level->SetActive(true);
 }
 
+bool LevelManager2::PrepareLevel() {
+    const int index = Controller::IndexLevelInGame2;
+    if (!BuildLevelAt || At(levels, index)) return true;
+    if (MakeLevelAhead && !MakeLevelAhead(index)) return false;
+    BuildLevelAt(*this, index);
+    return true;
+}
+
 void LevelManager2::Update() {
     if (auto* label = LevelNumberInGame.get())
         label->SetText(Decimal(Controller::IndexLevelGenerale));

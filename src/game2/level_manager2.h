@@ -54,6 +54,9 @@ class LevelManager2 final : public engine::Cloneable<LevelManager2, engine::Beha
     // and ImageToFind and says whether there is such a level; a retired level's objects are
     // destroyed.
     std::function<bool(LevelManager2&, int index)> BuildLevelAt;
+    // When set, starts making the content of level `index` ahead of its set-up (a generated one
+    // off the frame) and says whether it is made; BuildLevelAt then takes it as made.
+    std::function<bool(int index)> MakeLevelAhead;
 
     // --- the selection in progress (filled by the cells) ---
     std::vector<engine::ObjectRef> CareauxSelected;
@@ -96,6 +99,9 @@ class LevelManager2 final : public engine::Cloneable<LevelManager2, engine::Beha
     // Reached through its kind (kit::PuzzleKind): the success panel retires a finished level
     // and sets up the next.
     void RetireLevel(int index);
+    // The current level made ahead of SetUpLevel, a step a call: its content, then its objects
+    // (hidden). True once it is ready, or when this panel builds no levels.
+    bool PrepareLevel();
     void SetUpLevel() { ShowQuestion(); }
 
     // The shown level's answer holder, or null.

@@ -27,7 +27,9 @@ const kit::PuzzleKind& Kind() {
         .panelName = "Game3",
         .buildPanel =
             [](engine::World& world, engine::Object& panel, const content::LevelSupply& levels) {
-                BuildGame3Panel(world, panel, [&levels](int i) { return levels.Game3(i); });
+                BuildGame3Panel(
+                    world, panel, [&levels](int i) { return levels.Game3(i); },
+                    [&levels](int i) { return levels.Generated3(i); });
             },
         .plan = &PlanSelections,
         .playsWholePlan = false,
@@ -107,6 +109,11 @@ const kit::PuzzleKind& Kind() {
         .setUpLevel =
             [](engine::Object& panel) {
                 if (auto* c = Levels(panel)) c->SetUpLevel();
+            },
+        .prepareLevel =
+            [](engine::Object& panel) {
+                auto* c = Levels(panel);
+                return !c || c->PrepareLevel();
             },
         .retireLevel =
             [](engine::Object& panel, int index) {

@@ -13,6 +13,7 @@
 #include "game3/onmouve4.h"
 #include "game3/sound_on_animation4.h"
 #include "kit/canvas.h"
+#include "kit/made_ahead.h"
 #include "kit/ui_kit.h"
 #include "shell/controller.h"
 #include "shell/sounds.h"
@@ -325,12 +326,16 @@ void BuildGame3Panel(World& world, Object& panel, const content::Game3Content& l
     });
 }
 
-void BuildGame3Panel(World& world, Object& panel, Game3Source source) {
+void BuildGame3Panel(World& world, Object& panel, Game3Source source,
+                     std::function<bool(int index)> slow) {
+    auto ahead =
+        std::make_shared<kit::MadeAhead<content::Game3Level>>(std::move(source), std::move(slow));
     BuildPanel(world, panel, [&](LevelsController& controller, Object& holder) {
         engine::ObjectRef h(&holder);
-        controller.BuildLevelAt = [source, h](LevelsController& c, int index) {
+        controller.MakeLevelAhead = [ahead](int index) { return ahead->Ready(index); };
+        controller.BuildLevelAt = [ahead, h](LevelsController& c, int index) {
             if (index < 0 || !h) return false;
-            auto level = source(index);
+            auto level = ahead->Take(index);
             if (!level) return false;
             const auto at = static_cast<std::size_t>(index);
             if (c.LevelsStage1.size() <= at) c.LevelsStage1.resize(at + 1);

@@ -27,7 +27,10 @@ using Game3Source = std::function<std::optional<content::Game3Level>(int index)>
 
 // The same panel with no level built yet: the level controller builds a level's objects from
 // `source` when it sets the level up, and takes them down when the level is retired.
-void BuildGame3Panel(engine::World& world, engine::Object& panel, Game3Source source);
+// `slow` (may be empty) says which levels take long to make: those are made ahead on a thread
+// of their own, so `source` must then be safe to call from one.
+void BuildGame3Panel(engine::World& world, engine::Object& panel, Game3Source source,
+                     std::function<bool(int index)> slow = {});
 
 // The tile positions relative to the panel's centre: three round the centre of the tile disc,
 // the fourth on it, so a three-tile level is balanced and no stroke between two tiles crosses a

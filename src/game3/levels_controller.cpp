@@ -139,6 +139,15 @@ void LevelsController::ShowLevel() {
     AnswerIsTrue = false;
 }
 
+bool LevelsController::PrepareLevel() {
+    const int index = Controller::IndexLevelInGame3;
+    if (!BuildLevelAt || index < 0) return true;
+    if (index < static_cast<int>(LevelsStage1.size()) && LevelsStage1[index]) return true;
+    if (MakeLevelAhead && !MakeLevelAhead(index)) return false;
+    BuildLevelAt(*this, index);
+    return true;
+}
+
 void LevelsController::SetupDisplayersStagte1() {
     GameManager4* level = CurrentLevel();
     if (!level) return;

@@ -67,6 +67,9 @@ class LevelsController final : public engine::Cloneable<LevelsController, engine
     // When set, levels are built on set-up: it builds level `index` into LevelsStage1 and says
     // whether there is such a level; a retired level's objects are destroyed.
     std::function<bool(LevelsController&, int index)> BuildLevelAt;
+    // When set, starts making the content of level `index` ahead of its set-up (a generated one
+    // off the frame) and says whether it is made; BuildLevelAt then takes it as made.
+    std::function<bool(int index)> MakeLevelAhead;
 
     void Shown() override;
     void Hidden() override;
@@ -95,6 +98,9 @@ class LevelsController final : public engine::Cloneable<LevelsController, engine
     // --- reached through its kind: the success panel retires a finished level, sets up the next
     // ---
     void RetireLevel(int index);
+    // The current level made ahead of SetUpLevel, a step a call: its content, then its objects
+    // (hidden). True once it is ready, or when this panel builds no levels.
+    bool PrepareLevel();
     void SetUpLevel() { ShowLevel(); }
 
     // Word row k (0..10) and builder k (0..9); null out of range.

@@ -119,6 +119,10 @@ struct PuzzleKind {
     // this after showing the panel) and hides finished level `index` and what goes with it. A
     // panel without a level manager is left as it is.
     void (*setUpLevel)(engine::Object& panel) = nullptr;
+    // Makes the panel's current level ahead of its set-up, a step a call, so that the set-up
+    // only shows it: its content first (a generated level off the frame), then its objects.
+    // True once it is ready, or when there is nothing to make.
+    bool (*prepareLevel)(engine::Object& panel) = nullptr;
     void (*retireLevel)(engine::Object& panel, int index) = nullptr;
 };
 

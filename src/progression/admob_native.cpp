@@ -37,7 +37,7 @@ void AdmobNative::Created() {
 }
 
 void AdmobNative::Update() {
-    EnableContinueOnceStored();
+    EnableContinueWhenReady(true);
     auto* button = CloseButton.get();
     if (!button) return;
     if (auto* image = button->object().GetComponent<engine::Image>()) {
@@ -104,17 +104,28 @@ engine::Sequence AdmobNative::Wait2([[maybe_unused]] std::u16string sceneName,
     world().store().SetInts(writes);
     counting_ = false;
     awaitingDisk_ = true;
-    EnableContinueOnceStored();
+    preparing_ = true;
+    EnableContinueWhenReady(false);
 }
 
-void AdmobNative::EnableContinueOnceStored() {
-    if (!awaitingDisk_) return;
-    auto& store = world().store();
-    // A store that cannot be written keeps the progress in memory and says so on the menu;
-    // holding the player here would not save it any sooner.
-    if (!store.Durable() && store.Problem().empty()) return;
-    awaitingDisk_ = false;
+void AdmobNative::EnableContinueWhenReady(bool prepare) {
+    if (!awaitingDisk_ && !preparing_) return;
+    if (awaitingDisk_) {
+        auto& store = world().store();
+        // A store that cannot be written keeps the progress in memory and says so on the menu;
+        // holding the player here would not save it any sooner.
+        if (store.Durable() || !store.Problem().empty()) awaitingDisk_ = false;
+    }
+    if (preparing_ && prepare) preparing_ = !PrepareNextLevel();
+    if (awaitingDisk_ || preparing_) return;
     if (auto* button = CloseButton.get()) button->interactable = true;
+}
+
+bool AdmobNative::PrepareNextLevel() {
+    const kit::PuzzleKind* kind = KindOf(Controller::IndexLevelGenerale);
+    if (!kind || !kind->prepareLevel) return true;
+    engine::Object* panel = PanelOf(*kind);
+    return !panel || kind->prepareLevel(*panel);
 }
 
 std::optional<engine::KeyValue> AdmobNative::RetireFinishedLevel() {
@@ -147,6 +158,8 @@ void AdmobNative::NextGame() {
         engine::Log("NextGame: the count-up is still running; ignored");
         return;
     }
+    // Whatever was not made ahead is made by the set-up.
+    preparing_ = false;
     DestroyBanner();
     if (auto* panel = PanelNextLevel.get()) panel->SetActive(false);
     if (const kit::PuzzleKind* kind = KindOf(Controller::IndexLevelGenerale)) {

@@ -69,14 +69,19 @@ class AdmobNative final : public engine::Cloneable<AdmobNative, engine::Behaviou
     engine::Object* PanelOf(const kit::PuzzleKind& kind) const;
     // Retires the level just finished and advances its kind's index; the write that stores it.
     std::optional<engine::KeyValue> RetireFinishedLevel();
-    // The continue button becomes usable once the completion is on disk.
-    void EnableContinueOnceStored();
+    // The continue button becomes usable once the completion is on disk and the next level is
+    // made; `prepare` takes a step of making it (not in the frame that stores the completion,
+    // which has work enough).
+    void EnableContinueWhenReady(bool prepare);
+    // A step of making the next general level ahead of NextGame; true once it is ready.
+    bool PrepareNextLevel();
     void Play(const engine::SoundClip& clip);
 
     engine::Ref<engine::SoundPlayer> source;
     engine::Ref<shell::Controller> controller;
     bool counting_ = false;
     bool awaitingDisk_ = false;
+    bool preparing_ = false;  // the next level is still being made ahead
     bool countUpCut_ = false;
 };
 

@@ -30,12 +30,12 @@ class SuccessPanel : public Game1Fixture {
         std::u16string text;
         float scale;
     };
-    // Opens the panel and notes the score label after the opening call and after every frame,
-    // until the continue button is usable.
+    // Opens the panel and notes the score label after the opening call and after every frame
+    // of the count-up; runs until the continue button is usable.
     std::vector<Step> RunCountUp(int* frames = nullptr) {
         std::vector<Step> steps;
         auto note = [&] {
-            if (!ContinueUsable())
+            if (success->counting())
                 steps.push_back({ScoreLabel().text, ScoreLabel().object().localScale.x});
         };
         success->RequestNative();
@@ -264,7 +264,9 @@ TEST_P(PanelSound, SoundOffSilencesTheCountAndTheNextLevelButKeepsTheSpeed) {
     int frames = 0;
     auto steps = RunCountUp(&frames);
     EXPECT_EQ(steps.size(), 5u);
-    EXPECT_EQ(frames, 5);  // one value a frame, then the progress
+    // One value a frame, the progress stored with the last, then a frame that makes the next
+    // level ahead.
+    EXPECT_EQ(frames, 6);
     EXPECT_EQ(Played("score"), GetParam() ? 5 : 0);
     TapContinue();
     EXPECT_EQ(Played("level"), GetParam() ? 1 : 0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -16,6 +17,10 @@
 #include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "game2/game_manager2.h"
+#include "game2/level_manager2.h"
+#include "kit/puzzle_kind.h"
+#include "progression/admob_native.h"
 #include "scenes/scenes.h"
 #include "scenes/shipped_content.h"
 #include "shell/controller.h"
@@ -65,7 +70,9 @@ class WholeGameTest : public ::testing::Test {
     }
 
     // Plays `levels` general levels from a store holding `preset`; returns the player's verdict.
-    Outcome Play(int levels, bool hints, const std::string& adSettings = "") {
+    // `eachFrame` (may be empty) looks at the world after every frame.
+    Outcome Play(int levels, bool hints, const std::string& adSettings = "",
+                 const std::function<void()>& eachFrame = {}) {
         auto store = std::make_unique<engine::MemoryStore>();
         Outcome run;
         run.store = store.get();
@@ -81,8 +88,10 @@ class WholeGameTest : public ::testing::Test {
         scenes::RegisterScenes(world, content);
         world.LoadSceneNow("Menu");
         scenes::AutoPlayer player(levels, hints);
-        for (long frame = 0; frame < 60L * 60 * 30 && !player.finished(); ++frame)
+        for (long frame = 0; frame < 60L * 60 * 30 && !player.finished(); ++frame) {
             world.Step(1.f / 60.f, player.NextFrame(world));
+            if (eachFrame) eachFrame();
+        }
         run.failed = !player.finished() || player.failed();
         run.message = player.message();
         run.hintsBought = player.hintsBought();
@@ -195,6 +204,42 @@ TEST_F(WholeGameTest, PastTheAuthoredLevelsPlayGoesOnWithGeneratedOnesInTheSameR
     EXPECT_EQ(s.GetInt("SCORA"), expected);
     EXPECT_EQ(supply.Game1(1)->id, content.game1.levels[1].id);
     EXPECT_NE(supply.Game1(2)->id, content.game1.levels[1].id);
+}
+
+// The level after a completion is made while the success panel shows, so that continue only
+// shows it. Game 2's second level is generated (made on a thread of its own).
+TEST_F(WholeGameTest, TheNextLevelIsMadeWhileTheSuccessPanelShowsAndContinueShowsIt) {
+    content.game2.levels.resize(1);
+    std::vector<engine::Object*> madeAhead, shownLevels;
+    bool waiting = false;  // for the level made ahead to be shown
+    Outcome run = Play(5, false, "", [&] {
+        auto* success = world.FindObjectOfType<progression::AdmobNative>();
+        engine::Object* panel = world.FindByName("Game2");
+        auto* manager = panel ? panel->GetComponent<game2::LevelManager2>() : nullptr;
+        auto* controller = shell::Controller::Instance.get();
+        if (!success || !manager || !controller) return;
+        const kit::PuzzleKind* kind = controller->KindOf(shell::Controller::IndexLevelGenerale);
+        const auto index = static_cast<std::size_t>(shell::Controller::IndexLevelInGame2);
+        engine::Object* level =
+            index < manager->levels.size() ? manager->levels[index].get() : nullptr;
+        auto* next = success->CloseButton.get();
+        if (!waiting && kind && kind->number == 2 && next && next->interactable &&
+            success->PanelNextLevel->activeInHierarchy()) {
+            waiting = true;
+            ASSERT_NE(level, nullptr) << "continue is usable before the next level is made";
+            EXPECT_FALSE(level->activeInHierarchy());
+            EXPECT_NE(level->GetComponent<game2::GameManager2>(), nullptr);
+            madeAhead.push_back(level);
+        }
+        if (waiting && manager->CurrentLevel()) {
+            waiting = false;
+            shownLevels.push_back(level);
+        }
+    });
+    ASSERT_FALSE(run.failed) << run.message;
+    EXPECT_EQ(madeAhead.size(), 2u);
+    EXPECT_EQ(shownLevels, madeAhead) << "continue made the level again";
+    EXPECT_EQ(run.store->GetInt("ARABA2"), 4);
 }
 
 }  // namespace
