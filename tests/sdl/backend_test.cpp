@@ -20,6 +20,7 @@
 #include "engine/sdl/canvas.h"
 #include "engine/sdl/device.h"
 #include "engine/sdl/fonts.h"
+#include "engine/sdl/mixer_audio.h"
 #include "kit/sprite_art.h"
 
 namespace engine::sdl {
@@ -1213,6 +1214,23 @@ TEST_F(BackendTest, ManyAndBrokenClipsPlayWithoutTrouble) {
     int brokenLines = 0;
     for (const auto& line : log.lines()) brokenLines += line.find("broken") != std::string::npos;
     EXPECT_EQ(brokenLines, 1);
+}
+
+TEST_F(BackendTest, TheRecordOfPlayedClipsKeepsTheLatestAndStaysBounded) {
+    Start(540, 960);
+    // A long session: every clip named by its turn.
+    const size_t kept = MixerAudio::kPlayedKept;
+    for (size_t i = 0; i < 5 * kept + 7; ++i) {
+        backend_->audio().Play(SoundClip{"clip" + std::to_string(i % 3), 440, 0, 0.01f, 0.1f});
+        const auto& played = backend_->played();
+        ASSERT_LT(played.size(), 2 * kept) << i;
+        ASSERT_GE(played.size(), std::min(i + 1, kept)) << i;
+        ASSERT_EQ(played.back(), "clip" + std::to_string(i % 3)) << i;
+    }
+    // Still in order: each entry follows the one before it.
+    const auto& played = backend_->played();
+    for (size_t j = 1; j < played.size(); ++j)
+        EXPECT_EQ(played[j].back(), '0' + (played[j - 1].back() - '0' + 1) % 3) << j;
 }
 
 // --- platform ------------------------------------------------------------------------------

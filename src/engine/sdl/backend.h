@@ -63,7 +63,8 @@ class Backend {
     // Converts window pixels to canvas units (letterboxed fit of the canvas).
     virtual Vec2 WindowToCanvas(float px, float py) const = 0;
 
-    // Names of the clips played so far, in order, whether or not a device is open.
+    // Names of the clips played lately (the last thousand or more), oldest first, whether or not
+    // a device is open.
     virtual const std::vector<std::string>& played() const = 0;
     // The SDL audio driver in use ("pulseaudio", "dummy", ...); empty when no device opened.
     virtual std::string audioDriver() const = 0;

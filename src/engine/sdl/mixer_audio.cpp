@@ -111,6 +111,8 @@ MixerAudio::Sound* MixerAudio::Prepare(const SoundClip& clip) {
 }
 
 void MixerAudio::Play(const SoundClip& clip) {
+    if (played_.size() + 1 >= 2 * kPlayedKept)
+        played_.erase(played_.begin(), played_.begin() + kPlayedKept);
     played_.push_back(clip.name);
     if (!open_) return;
     Sound* sound = Prepare(clip);

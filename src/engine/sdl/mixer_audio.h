@@ -26,7 +26,10 @@ class MixerAudio final : public AudioSink {
     void Play(const SoundClip& clip) override;
 
     bool isOpen() const { return open_; }
+    // The names of the clips played lately, oldest first: at least the last kPlayedKept (all of
+    // them before that), fewer than twice that. A session plays thousands.
     const std::vector<std::string>& played() const { return played_; }
+    static constexpr size_t kPlayedKept = 1000;
 
   private:
     struct Sound {
