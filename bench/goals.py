@@ -61,10 +61,14 @@ def main():
         if "rss_level9_MB" in b:
             counters.append(f"resident memory after level 9: {b['rss_level9_MB']:.1f} MB, after"
                             f" level 36: {b['rss_level36_MB']:.1f} MB (goal <= 60 MB, no growth)")
+            if "rss_mean_levels9_18_MB" in b:
+                counters.append(f"  mean over levels 9 - 18: {b['rss_mean_levels9_18_MB']:.1f} MB,"
+                                f" over 27 - 36: {b['rss_mean_levels27_36_MB']:.1f} MB")
             if "text_hits" in b:
                 counters.append(f"  texture caches answered: text {100 * b['text_hits']:.1f} %,"
                                 f" emoji {100 * b['emoji_hits']:.1f} %,"
-                                f" sprites {100 * b['sprite_hits']:.1f} % of lookups")
+                                f" sprites {100 * b['sprite_hits']:.1f} %,"
+                                f" stretches {100 * b.get('stretch_hits', 0):.1f} % of lookups")
             if "font_opens" in b:
                 counters.append(f"  fonts opened from their files {b['font_opens']:.0f} times,"
                                 f" open fonts set to another size {b['font_resizes']:.0f} times")

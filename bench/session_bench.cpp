@@ -196,6 +196,10 @@ void BM_GoalSessionMemory(benchmark::State& state) {
             return;
         }
         long at9 = -1, at36 = -1;
+        // Resident memory on the frame each level's count first shows: one moment differs from
+        // the next by a megabyte or two with what the level draws, so growth is also read from
+        // the mean over ten levels early and late.
+        std::vector<long> atLevel(37, -1);
         MemoryTrace trace;
         int traced = -1;
         const auto* canvas = dynamic_cast<engine::sdl::SdlCanvas*>(&game->backend().canvas());
@@ -203,10 +207,21 @@ void BM_GoalSessionMemory(benchmark::State& state) {
             const int level =
                 game->world().store().GetInt(shell::Controller::IndexLevelGenerale_Playerbref_Name);
             if (level >= 9 && at9 < 0) at9 = ResidentKilobytes();
+            if (level >= 0 && level < 36 && atLevel[level] < 0)
+                atLevel[level] = ResidentKilobytes();
             if (level != traced && level != 36) trace.Level(traced = level, canvas);
         }
-        at36 = ResidentKilobytes();
+        at36 = atLevel[36] = ResidentKilobytes();
         trace.Level(36, canvas);
+        auto mean = [&](int from, int to) {
+            double sum = 0;
+            int n = 0;
+            for (int i = from; i <= to; ++i)
+                if (atLevel[i] >= 0) sum += atLevel[i], ++n;
+            return n ? sum / n / 1024.0 : -1.0;
+        };
+        state.counters["rss_mean_levels9_18_MB"] = mean(9, 18);
+        state.counters["rss_mean_levels27_36_MB"] = mean(27, 36);
         if (canvas) {
             auto share = [](const engine::sdl::TextureCache& cache) {
                 const double all = static_cast<double>(cache.hits() + cache.misses());
@@ -215,6 +230,7 @@ void BM_GoalSessionMemory(benchmark::State& state) {
             state.counters["text_hits"] = share(canvas->textCache());
             state.counters["emoji_hits"] = share(canvas->emojiCache());
             state.counters["sprite_hits"] = share(canvas->spriteCache());
+            state.counters["stretch_hits"] = share(canvas->stretchCache());
             state.counters["font_opens"] = static_cast<double>(canvas->fonts().opens());
             state.counters["font_resizes"] = static_cast<double>(canvas->fonts().resizes());
         }

@@ -460,15 +460,17 @@ bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) {
 }  // namespace
 
 namespace {
-// Texture pixels come and go in blocks of tens of kilobytes to megabytes. glibc raises its mmap
-// threshold each time such a block is freed, so later ones land in the heap, where the holes they
-// leave are never given back: resident memory grew 18 MB over a session that way. A fixed
-// threshold keeps them in mappings of their own, returned to the system when freed. The price:
-// SDL's temporaries of that size (scaled blits) are mapped afresh each frame, about a tenth more
-// time on a full redraw of a level; a frame that redraws a small region barely pays it.
+// Pictures come and go in blocks of kilobytes to megabytes, most of them cached and dropped
+// least recently used first. glibc raises its mmap threshold each time a mapped block is freed, so
+// later ones land in the heap, where the holes they leave are never given back: resident memory
+// grew 18 MB over a session that way. A fixed threshold keeps them in mappings of their own,
+// returned to the system when freed. At 64 KB the cached text lines and sprites under it still
+// left 3 - 4 MB of holes over 36 levels; at 16 KB the heap's free space stays about 1 MB. The
+// price, SDL's temporaries of that size mapped afresh each frame, did not show in the frame
+// benchmarks (a swipe frame, cold redraws of the levels: within 8 % either way).
 void KeepLargeBlocksApart() {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024);
 #endif
 }
 }  // namespace

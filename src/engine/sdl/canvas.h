@@ -169,11 +169,12 @@ class SdlCanvas final : public Canvas {
     std::map<std::string, SDL_Texture*, std::less<>> textures_;
     std::map<SDL_Texture*, Color> sliceCentres_;  // the flat middle of each nine-slice texture
     // Bounded by bytes, so memory stays flat over a session whatever the screens draw. Sized on
-    // a session of the built-in player at 1080 x 1920: halving the text and sprite budgets from
-    // 12 MB cost about a tenth more misses, and all the emoji it met took 1.4 MB.
+    // a session of the built-in player at 1080 x 1920, its lookups replayed through caches of
+    // other sizes: text answers 97.1 / 97.6 / 97.7 % at 5 / 6 / 10 MB; sprites 99.35 / 99.68 /
+    // 99.75 % at 5 / 6 / 8 MB; emoji, drawn for one level's pictures, 99.60 % from 1 MB up.
     TextureCache lines_{kTextCacheBytes};
-    TextureCache emoji_{2u << 20};
-    TextureCache sprites_{8u << 20};  // rounded sprites with their shadows, one per pixel size
+    TextureCache emoji_{1u << 20};
+    TextureCache sprites_{6u << 20};  // rounded sprites with their shadows, one per pixel size
     std::unordered_map<std::string, int> spriteSightings_;
     // Scaled copies' stretches, one per source and pixel size; a size seen only once or twice (a
     // swelling emoji) is stretched into the one scratch picture instead.
