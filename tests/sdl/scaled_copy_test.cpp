@@ -243,6 +243,51 @@ TEST_P(ScaledCopy, RoundedSpritesDrawnInPiecesMatchThePiecesSdlStretches) {
     }
 }
 
+struct Turn {
+    const char* what;
+    SDL_FRect at;
+    float degrees;
+    SDL_Color tint;
+    std::optional<SDL_Rect> clip;
+};
+
+const Turn kTurns[] = {
+    {"a little, enlarged", {40.3f, 30.7f, 90.6f, 70.2f}, 6, {255, 255, 255, 255}, {}},
+    {"a little the other way, shrunk", {150.5f, 20.2f, 30.4f, 22.9f}, -6, {200, 150, 90, 255}, {}},
+    {"at its own size, translucent",
+     {100.6f, 120.4f, kArtWidth, kArtHeight},
+     33.3f,
+     {255, 255, 255, 120},
+     {}},
+    {"a quarter turn", {200.2f, 100.8f, 60.5f, 40.5f}, 90, {255, 255, 255, 255}, {}},
+    {"half a turn", {20.5f, 150.5f, 70.f, 50.f}, 180, {120, 255, 200, 255}, {}},
+    {"nearly a whole turn", {230.1f, 160.3f, 50.7f, 40.2f}, 359.5f, {255, 255, 255, 255}, {}},
+    {"past the edge", {-25.4f, -15.6f, 80.3f, 60.1f}, 21, {255, 255, 255, 200}, {}},
+    {"cut by a clip",
+     {60.3f, 60.6f, 100.2f, 80.4f},
+     45,
+     {255, 255, 255, 255},
+     SDL_Rect{70, 70, 60, 60}},
+};
+
+TEST_P(ScaledCopy, TurnedCopiesMatchSdlWhetherTurnedAfreshOrKept) {
+    for (const Turn& t : kTurns) {
+        ClipBoth(t.clip);
+        for (int draw = 1; draw <= 4; ++draw) {
+            canvas->DrawSprite("art", {t.at.x, t.at.y, t.at.w, t.at.h},
+                               Color::Bytes(t.tint.r, t.tint.g, t.tint.b, t.tint.a), t.degrees);
+            // About the rect's middle, worked out as the canvas does.
+            const Vec2 middle = Rect{t.at.x, t.at.y, t.at.w, t.at.h}.Center();
+            const SDL_FPoint centre{middle.x - t.at.x, middle.y - t.at.y};
+            SDL_SetTextureColorMod(reference, t.tint.r, t.tint.g, t.tint.b);
+            SDL_SetTextureAlphaMod(reference, t.tint.a);
+            SDL_RenderCopyExF(theirRenderer, reference, nullptr, &t.at, t.degrees, &centre,
+                              SDL_FLIP_NONE);
+            EXPECT_EQ(Differences(), "") << t.what << ", draw " << draw;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, ScaledCopy, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& target) {
                              return target.param ? std::string("DrawnByTheCanvas")

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/log.h"
@@ -292,7 +293,9 @@ SDL_Texture* SdlCanvas::Texture(const std::string& key, const std::function<Pixm
     return texture;
 }
 
-void SdlCanvas::Copy(SDL_Texture* texture, const Piece& piece, Color tint, float rotation) {
+void SdlCanvas::Copy(SDL_Texture* texture, const Piece& piece, Color tint, float rotation,
+                     const std::string* key) {
+    if (rotation != 0 && key && TurnedCopy(texture, *key, piece, tint, rotation)) return;
     SDL_Color c = Bytes(tint);
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
@@ -430,6 +433,141 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
     SDL_SetTextureAlphaMod(picture, c.a);
     const SDL_Rect part{0, 0, at.w, at.h};
     SDL_RenderCopy(renderer_, picture, &part, &at);
+}
+
+namespace {
+std::string BitsOf(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return std::to_string(bits);
+}
+}  // namespace
+
+bool SdlCanvas::TurnedCopy(SDL_Texture* texture, const std::string& key, const Piece& piece,
+                           Color tint, float rotation) {
+    // SDL's software renderer turns a copy by stretching it if need be, turning that into a
+    // picture of the turned box and blending the picture over the target, cut only by the clip.
+    // The same copy made once into a clear target of our own gives that picture; what lies
+    // around it stays clear, which blends to nothing.
+    if (!softwareRenderer_ || !keepsStretches_ || !std::isfinite(rotation)) return false;
+    const double angle = rotation;
+    if (static_cast<int>(angle / 360) == angle / 360) return false;  // SDL copies it unturned
+    int textureWidth = 0, textureHeight = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0 ||
+        SDL_GetTextureBlendMode(texture, &blend) != 0 || blend != SDL_BLENDMODE_BLEND)
+        return false;
+    SDL_Rect from{0, 0, textureWidth, textureHeight};
+    if (piece.source && !SDL_IntersectRect(piece.source, &from, &from)) return true;
+    const SDL_FRect& target = piece.target;
+    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.w) ||
+        !std::isfinite(target.h) || std::abs(target.x) > 1e6f || std::abs(target.y) > 1e6f)
+        return false;
+    const SDL_Rect at{static_cast<int>(target.x), static_cast<int>(target.y),
+                      static_cast<int>(target.w), static_cast<int>(target.h)};
+    if (at.w <= 0 || at.h <= 0 || at.w > kLargestStretch || at.h > kLargestStretch) return false;
+    const SDL_FPoint centre{piece.pivot.x - target.x, piece.pivot.y - target.y};
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) return false;
+    // Room for the turned box about the centre, with its copy placed whole-pixel in it.
+    float reach = 0;
+    for (float x : {0.f, static_cast<float>(at.w)})
+        for (float y : {0.f, static_cast<float>(at.h)})
+            reach = std::max(reach, std::hypot(x - centre.x, y - centre.y));
+    reach += 2;
+    const float left = std::ceil(reach - centre.x) + 1, top = std::ceil(reach - centre.y) + 1;
+    const float right = std::ceil(left + centre.x + reach) + 2;
+    const float bottom = std::ceil(top + centre.y + reach) + 2;
+    if (left < 0 || top < 0 || right > kLargestStretch || bottom > kLargestStretch) return false;
+    const int width = static_cast<int>(right), height = static_cast<int>(bottom);
+    std::string name = key + "\002turned";
+    for (int v : {from.x, from.y, from.w, from.h, at.w, at.h}) name += ':' + std::to_string(v);
+    name += ':' + BitsOf(rotation) + ':' + BitsOf(centre.x) + ':' + BitsOf(centre.y);
+    const TextureCache::Entry* entry = stretches_.Find(name);
+    if (!entry) {
+        // A turn that changes every frame is left to SDL: it would be made and dropped.
+        if (stretchSightings_.size() > 4096) stretchSightings_.clear();
+        if (++stretchSightings_[name] < sightingsToSettle_) return false;
+        stretchSightings_.erase(name);
+        TextureCache::Entry made;
+        SDL_Texture* into = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_TARGET, width, height);
+        SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+        bool done = into && SDL_SetRenderTarget(renderer_, into) == 0;
+        std::vector<uint32_t> argb;
+        if (done) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            Uint8 r = 255, g = 255, b = 255, a = 255;
+            SDL_GetTextureColorMod(texture, &r, &g, &b);
+            SDL_GetTextureAlphaMod(texture, &a);
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+            // Unblended, SDL puts the turned picture's own pixels down, alpha too.
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            const SDL_FRect placed{left, top, static_cast<float>(at.w), static_cast<float>(at.h)};
+            done = SDL_RenderCopyExF(renderer_, texture, &from, &placed, angle, &centre,
+                                     SDL_FLIP_NONE) == 0;
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(texture, r, g, b);
+            SDL_SetTextureAlphaMod(texture, a);
+            if (done && software_) {
+                argb.resize(static_cast<size_t>(width) * height);
+                done = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                            argb.data(), width * 4) == 0;
+            }
+        }
+        if (into) SDL_SetRenderTarget(renderer_, frame);
+        ApplyClip();
+        if (done && software_) {
+            // Only the part that is not clear is kept.
+            int x0 = width, y0 = height, x1 = -1, y1 = -1;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (argb[static_cast<size_t>(y) * width + x]) {
+                        x0 = std::min(x0, x), x1 = std::max(x1, x);
+                        y0 = std::min(y0, y), y1 = std::max(y1, y);
+                    }
+            std::vector<uint32_t> kept;
+            if (x1 >= x0)
+                for (int y = y0; y <= y1; ++y)
+                    kept.insert(kept.end(), argb.begin() + static_cast<ptrdiff_t>(y) * width + x0,
+                                argb.begin() + static_cast<ptrdiff_t>(y) * width + x1 + 1);
+            const int w = std::max(x1 - x0 + 1, 0), h = std::max(y1 - y0 + 1, 0);
+            made.picture = std::make_shared<const compose::Picture>(w, h, std::move(kept));
+            made.width = w;
+            made.height = h;
+            made.originX = static_cast<int>(left) - x0;
+            made.baseline = static_cast<int>(top) - y0;
+            if (into) SDL_DestroyTexture(into);
+        } else if (done) {
+            SDL_SetTextureBlendMode(into, SDL_BLENDMODE_BLEND);
+            made.texture = into;
+            made.width = width;
+            made.height = height;
+            made.originX = static_cast<int>(left);
+            made.baseline = static_cast<int>(top);
+        } else if (into) {
+            SDL_DestroyTexture(into);
+        }
+        entry = &stretches_.Insert(name, made);
+    }
+    const SDL_Color c = Bytes(tint);
+    const int x = at.x - entry->originX, y = at.y - entry->baseline;
+    if (entry->picture) {
+        if (entry->picture->empty()) return true;  // all clear: nothing shows
+        if (const compose::Target onto = DirectTarget(); !onto.empty()) {
+            DirectCopy(onto, *entry->picture, x, y, c);
+            return true;
+        }
+        return false;
+    }
+    if (!entry->texture) return false;
+    SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(entry->texture, c.a);
+    const SDL_Rect placed{x, y, entry->width, entry->height};
+    SDL_RenderCopy(renderer_, entry->texture, nullptr, &placed);
+    return true;
 }
 
 void SdlCanvas::NineSlice(SDL_Texture* texture, const std::string& key, Rect r, float corner,
@@ -601,7 +739,8 @@ void SdlCanvas::DrawSprite(std::string_view sprite, Rect rect, Color tint, float
                 if (rotation == 0)
                     ScaledCopy(texture, name, nullptr, {px.x, px.y, px.w, px.h}, tint);
                 else
-                    Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation);
+                    Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation,
+                         &name);
             }
             return;
         }
@@ -827,7 +966,7 @@ void SdlCanvas::PlainRect(Rect px, Color tint, float rotation, Vec2 pivot) {
         return;
     }
     if (SDL_Texture* texture = Texture(kSolidKey, Solid))
-        Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation);
+        Copy(texture, {nullptr, {px.x, px.y, px.w, px.h}, pivot}, tint, rotation, &kSolidKey);
 }
 
 void SdlCanvas::Emoji(std::string_view text, Rect rect, Color tint, float rotation) {
@@ -857,10 +996,11 @@ void SdlCanvas::Emoji(std::string_view text, Rect rect, Color tint, float rotati
     float w = entry->width * fit, h = entry->height * fit;
     Vec2 centre = px.Center();
     const SDL_FRect at{centre.x - w / 2, centre.y - h / 2, w, h};
+    const std::string name = std::string(kEmojiPrefix) + key;
     if (rotation == 0)
-        ScaledCopy(entry->texture, std::string(kEmojiPrefix) + key, nullptr, at, tint);
+        ScaledCopy(entry->texture, name, nullptr, at, tint);
     else
-        Copy(entry->texture, {nullptr, at, centre}, tint, rotation);
+        Copy(entry->texture, {nullptr, at, centre}, tint, rotation, &name);
 }
 
 void SdlCanvas::DrawText(std::u16string_view text, const FontStyle& style, Color color, Rect rect,
@@ -931,7 +1071,7 @@ void SdlCanvas::DrawText(std::u16string_view text, const FontStyle& style, Color
         SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
         entry = &lines_.Insert(key, made);
     }
-    Copy(entry->texture, {nullptr, {x, y, w, h}, px.Center()}, color, rotation);
+    Copy(entry->texture, {nullptr, {x, y, w, h}, px.Center()}, color, rotation, &key);
 }
 
 void SdlCanvas::Bar(Rect rect, Color tint, float rotation) {

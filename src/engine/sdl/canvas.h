@@ -118,7 +118,13 @@ class SdlCanvas final : public Canvas {
     compose::Target DirectTarget();
     void DirectCopy(const compose::Target& target, const compose::Picture& picture, int x, int y,
                     SDL_Color modulation);
-    void Copy(SDL_Texture* texture, const Piece& piece, Color tint, float rotation);
+    // With `key` (what the texture is kept under), a turned copy may come from a kept picture.
+    void Copy(SDL_Texture* texture, const Piece& piece, Color tint, float rotation,
+              const std::string* key = nullptr);
+    // A turned copy with the pixels SDL's software renderer gives, from the turned picture made
+    // once for that turn, size and centre; false when it is left to SDL.
+    bool TurnedCopy(SDL_Texture* texture, const std::string& key, const Piece& piece, Color tint,
+                    float rotation);
     // An unturned copy of `texture` (kept under `key`) scaled to `target`, with the pixels SDL's
     // software renderer gives: there, from a stretch of the source made once for that size.
     void ScaledCopy(SDL_Texture* texture, const std::string& key, const SDL_Rect* source,
