@@ -182,3 +182,39 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SoftwareCanvasTest,
 
 }  // namespace
 }  // namespace engine::sdl
+
+namespace engine::sdl {
+namespace {
+
+// A size seen once is drawn piece by piece (it may be mid-animation), but what goes into the base
+// picture has been still a while: it gets its own picture at once, so redrawing the base later
+// does not draw it piece by piece again.
+TEST(SoftwareCanvasSettling, ASpriteDrawnIntoTheBaseGetsItsPictureAtOnce) {
+    if (!std::filesystem::exists(kFonts / "NotoSansArabic-Regular.ttf"))
+        GTEST_SKIP() << "no Noto Sans Arabic";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        FontLibrary fonts(kFonts);
+        Output out(540, 960, fonts, true);
+        SdlCanvas& c = *out.canvas;
+        c.SetSightingsToSettle(3);
+        const Rect moving{100, 100, 180, 180}, still{400, 100, 200, 200};  // sizes apart
+        c.Clear(kSky, kGrass);
+        c.DrawSprite("tile", moving, {1, 1, 1, 1}, 0);
+        EXPECT_FALSE(c.ExactUnderClip("tile", moving, {1, 1, 1, 1}, 0));
+        c.BeginBase();
+        c.Clear(kSky, kGrass);
+        c.DrawSprite("tile", still, {1, 1, 1, 1}, 0);
+        c.EndBase();
+        EXPECT_TRUE(c.ExactUnderClip("tile", still, {1, 1, 1, 1}, 0));
+        // The one outside the base still waits for its third sighting.
+        c.DrawSprite("tile", moving, {1, 1, 1, 1}, 0);
+        EXPECT_FALSE(c.ExactUnderClip("tile", moving, {1, 1, 1, 1}, 0));
+        c.DrawSprite("tile", moving, {1, 1, 1, 1}, 0);
+        EXPECT_TRUE(c.ExactUnderClip("tile", moving, {1, 1, 1, 1}, 0));
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace engine::sdl

@@ -807,6 +807,18 @@ bool SdlCanvas::ExactUnderClip(std::string_view sprite, Rect rect, Color tint, f
     return made("");
 }
 
+bool SdlCanvas::Settled(const std::string& key) {
+    // A size in the middle of an animation is not worth a picture of its own. What goes into the
+    // base picture has been still for a while: it gets one at once, so the next full redraw does
+    // not draw it piece by piece again (a still panel is otherwise seen once per base picture).
+    if (!inBase_) {
+        if (spriteSightings_.size() > 4096) spriteSightings_.clear();
+        if (++spriteSightings_[key] < sightingsToSettle_) return false;
+    }
+    spriteSightings_.erase(key);
+    return true;
+}
+
 bool SdlCanvas::SizedSprite(std::string_view sprite, const SpriteArt& art, Rect px, Color tint) {
     // Whole pixels, as the piece-by-piece draw cuts them.
     const float x0 = std::round(px.x), y0 = std::round(px.y);
@@ -823,10 +835,7 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, const SpriteArt& art, Rect 
     auto picture = [&](const std::string& name, const RoundedSize& size) {
         const TextureCache::Entry* entry = sprites_.Find(name);
         if (entry) return entry;
-        // A size in the middle of an animation is not worth a picture of its own.
-        if (spriteSightings_.size() > 4096) spriteSightings_.clear();
-        if (++spriteSightings_[name] < sightingsToSettle_) return entry;
-        spriteSightings_.erase(name);
+        if (!Settled(name)) return entry;
         int originX = 0, originY = 0;
         TextureCache::Entry made = MakePicture(art.paintAtSize(size, &originX, &originY));
         made.originX = originX;
@@ -888,9 +897,7 @@ bool SdlCanvas::LargeSprite(std::string_view sprite, const SpriteArt& art, const
     const TextureCache::Entry* pieces[4] = {};
     for (int i = 0; i < 4; ++i) pieces[i] = sprites_.Find(key + parts[i]);
     if (!pieces[0] || !pieces[1] || !pieces[2] || !pieces[3]) {
-        if (spriteSightings_.size() > 4096) spriteSightings_.clear();
-        if (++spriteSightings_[key] < sightingsToSettle_) return false;
-        spriteSightings_.erase(key);
+        if (!Settled(key)) return false;
         Pixmap whole = art.paintAtSize(look, nullptr, nullptr);
         if (!whole.valid() || whole.width != w || whole.height != h) return false;
         const Pixmap crops[] = {Crop(whole, 0, 0, w, band), Crop(whole, 0, h - band, w, band),

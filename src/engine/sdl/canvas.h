@@ -89,7 +89,8 @@ class SdlCanvas final : public Canvas {
                   TextAlign align, float rotation) override;
     void DrawLine(Vec2 from, Vec2 to, float width, Color color) override;
     // How many times a rounded sprite is drawn at one size before it gets a picture of its own
-    // (1: at once, so what is drawn does not depend on what was drawn before).
+    // (1: at once, so what is drawn does not depend on what was drawn before); drawn into the base
+    // picture, it gets one at once.
     void SetSightingsToSettle(int sightings) { sightingsToSettle_ = std::max(sightings, 1); }
     // Off: every scaled copy is left to SDL as it comes, stretched afresh (what the kept
     // stretches are compared against).
@@ -144,6 +145,8 @@ class SdlCanvas final : public Canvas {
     // Draws a rounded sprite with its shadow as one unscaled picture made for its pixel size;
     // false when it is better drawn piece by piece (too large, or a size seen only once).
     bool SizedSprite(std::string_view sprite, const SpriteArt& art, Rect px, Color tint);
+    // Whether a rounded sprite drawn at the size `key` names gets its picture now.
+    bool Settled(const std::string& key);
     bool LargeSprite(std::string_view sprite, const SpriteArt& art, const RoundedSize& look,
                      float x0, float y0, Color tint);
     // A flat rect of the tint (canvas units), turned about its centre: lines are drawn with it.
