@@ -311,6 +311,61 @@ TEST_P(ComposeLoops, FillMatchesSdlRendererFills) {
                 }
 }
 
+// A window's surface is often XRGB8888: the colour bytes must be SDL's there too (the top byte
+// is unused, and SDL itself leaves it different from one blitter to the next).
+TEST_P(ComposeLoops, CopiesAndFillsOnAnXrgbTargetGiveSdlsColours) {
+    std::mt19937 random(13);
+    auto colours = [](std::vector<uint32_t> pixels) {
+        for (auto& p : pixels) p &= 0xFFFFFF;
+        return pixels;
+    };
+    for (int round = 0; round < 60; ++round) {
+        const Art art = MakeArt(4 + random() % 30, 4 + random() % 20, random);
+        const std::vector<uint32_t> background = Background(random);
+        CopyCase c;
+        c.x = static_cast<int>(random() % 50) - 10;
+        c.y = static_cast<int>(random() % 40) - 10;
+        c.mod = kModulations[random() % std::size(kModulations)];
+        const SDL_Color fill{static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                             static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+        // Not empty: SDL's renderer fills at least one pixel across (the canvas does so too).
+        const SDL_Rect fillRect{static_cast<int>(random() % 30), static_cast<int>(random() % 20),
+                                1 + static_cast<int>(random() % 20),
+                                1 + static_cast<int>(random() % 20)};
+
+        Surface target(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_XRGB8888));
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(static_cast<uint8_t*>(target.s->pixels) + y * target.s->pitch,
+                        &background[y * kW], kW * 4);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.s);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        Surface source = ArtSurface(art);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, source.s);
+        ASSERT_NE(texture, nullptr) << SDL_GetError();
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, c.mod.r, c.mod.g, c.mod.b);
+        SDL_SetTextureAlphaMod(texture, c.mod.a);
+        const SDL_Rect at{c.x, c.y, art.w, art.h};
+        SDL_RenderCopy(renderer, texture, nullptr, &at);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, fill.r, fill.g, fill.b, fill.a);
+        SDL_RenderFillRect(renderer, &fillRect);
+        SDL_RenderFlush(renderer);
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+
+        std::vector<uint32_t> ours = background;
+        const Target view = Target::Of(target.s);
+        ASSERT_FALSE(view.empty());
+        const Target mine{ours.data(), kW, kH, kW * 4};
+        const Picture picture = Picture::FromRgba(art.rgba.data(), art.w, art.h, art.w * 4);
+        Copy(mine, c.clip, picture, nullptr, c.x, c.y, c.mod, Blend::Blend);
+        Fill(mine, c.clip, fillRect, fill, Blend::Blend);
+        EXPECT_EQ(FirstDifference(colours(ours), colours(target.Pixels())), "")
+            << "round " << round << ", " << Describe(c);
+    }
+}
+
 TEST(ComposeFill, AnEmptyRectChangesNothing) {
     std::mt19937 random(4);
     const std::vector<uint32_t> background = Background(random);

@@ -238,6 +238,8 @@ void SdlBackend::UpdateLetterbox() {
     const Letterbox& now = canvas_->letterbox();
     if (now.width != w || now.height != h)
         canvas_->SetLetterbox(Letterbox::Fit(w, h, options_.canvas));
+    // SDL's software renderer draws straight into the window's surface, made again on a resize.
+    if (window_ && software_) canvas_->SetSoftwareTarget(SDL_GetWindowSurface(window_));
     if (window_ && (w != frameWidth_ || h != frameHeight_)) {
         if (frame_) SDL_DestroyTexture(frame_);
         frame_ = nullptr;

@@ -82,10 +82,12 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts, Vec2 size, Spri
 SdlCanvas::~SdlCanvas() { ForgetTextures(); }
 
 void SdlCanvas::SetSoftwareTarget(SDL_Surface* surface) {
-    if (compose::Target::Of(surface).empty()) surface = nullptr;  // ours draws ARGB8888 only
+    if (compose::Target::Of(surface).empty()) surface = nullptr;  // a format of ours only
     if (surface == software_) return;
-    // Pictures made for one kind of target are not drawn on the other.
-    ForgetTextures();
+    if (inBase_) EndBase();
+    // Pictures made for drawing ourselves are not drawn through SDL, nor the other way round; a
+    // window's new surface after a resize takes the same pictures.
+    if (!software_ != !surface) ForgetTextures();
     software_ = surface;
 }
 
@@ -143,7 +145,7 @@ void SdlCanvas::BeginBase() {
         if (!baseSurface_) {
             baseKept_ = false;
             baseSurface_ = SDL_CreateRGBSurfaceWithFormat(0, software_->w, software_->h, 32,
-                                                          SDL_PIXELFORMAT_ARGB8888);
+                                                          software_->format->format);
             if (!baseSurface_ || baseSurface_->pitch != software_->pitch) {
                 Log(std::string("render: no picture for the screen's still part (") +
                     SDL_GetError() + "); drawing everything each time");

@@ -60,8 +60,9 @@ class SdlCanvas final : public Canvas {
         baseKept_ = false;
     }
     // The surface SDL's software renderer draws into (the offscreen surface, a software window's
-    // surface), or null. On an ARGB8888 one the canvas makes its unscaled copies, fills and kept
-    // base picture itself, with the pixels SDL would give at a fraction of the cost.
+    // surface), or null. On an ARGB8888 or XRGB8888 one the canvas makes its unscaled copies,
+    // fills and kept base picture itself, with the pixels SDL would give at a fraction of the
+    // cost. A window's surface is set again after each resize (SDL makes a new one).
     void SetSoftwareTarget(SDL_Surface* surface);
     const Letterbox& letterbox() const { return box_; }
     size_t cachedTextLines() const { return lines_.size(); }

@@ -41,7 +41,8 @@ void UseBaselineLoopsOnly(bool only) { baselineOnly = only; }
 
 Target Target::Of(SDL_Surface* surface) {
     if (!surface || !surface->pixels || !surface->format ||
-        surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+        (surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+         surface->format->format != SDL_PIXELFORMAT_XRGB8888))
         return {};
     return {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
 }

@@ -13,6 +13,7 @@
 // intersected with the target's bounds; a copy's part is cut to the picture the same way.
 //
 // Straight (not premultiplied) alpha, ARGB8888 as a 32-bit word: A in the top byte, B in the low.
+// An XRGB8888 target works too: its colour bytes are SDL's, its top byte is left undefined.
 #include <SDL_pixels.h>
 #include <SDL_rect.h>
 #include <SDL_surface.h>
@@ -30,8 +31,9 @@ struct Target {
     int width = 0, height = 0;
     int pitch = 0;  // bytes from one row to the next, as SDL's
 
-    // The pixels of an ARGB8888 surface; an empty target (nothing is drawn) for any other format.
-    // The surface must not need locking.
+    // The pixels of an ARGB8888 surface, or of an XRGB8888 one (a window's, often: its colours
+    // come out as SDL's, its unused top byte need not); an empty target (nothing is drawn) for any
+    // other format. The surface must not need locking.
     static Target Of(SDL_Surface* surface);
     uint32_t* Row(int y) const {
         return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) +
