@@ -54,6 +54,22 @@
   // True when no copy is waiting or running: everything written so far is in IndexedDB.
   Module.bexaniIdle = function () { return finished >= started && !running; };
 
+  // While the game sleeps with nothing playing, the sound is stopped too: SDL's audio callback
+  // would otherwise run on the page's thread dozens of times a second. Only a context stopped
+  // here is started again at the wake; one that never started waits for the first touch.
+  var soundAsleep = false;
+  Module.bexaniSoundSleeps = function (asleep) {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) return;
+    if (asleep && context.state === 'running') {
+      soundAsleep = true;
+      context.suspend();
+    } else if (!asleep && soundAsleep) {
+      soundAsleep = false;
+      context.resume();
+    }
+  };
+
   Module.bexaniFirstFrame = function () {
     if (Module.onFirstFrame) Module.onFirstFrame();
   };

@@ -3,6 +3,7 @@
 // every write (under node it is a real folder, so nothing needs copying). On a still screen the
 // page stops asking for frames until the next thing due, input, or a change of the page.
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
@@ -56,6 +57,7 @@ void Wake(void*) {
     asleep = false;
     if (wakeTimer) emscripten_clear_timeout(wakeTimer);
     wakeTimer = 0;
+    EM_ASM({ Module.bexaniSoundSleeps(false); });
     // The next frame comes with the next animation frame; the pacer steps the sleep on its own.
     emscripten_resume_main_loop();
 }
@@ -75,6 +77,7 @@ void SleepIfStill() {
     asleep = true;
     ++sleeps;
     emscripten_pause_main_loop();
+    if (Mix_Playing(-1) == 0) EM_ASM({ Module.bexaniSoundSleeps(true); });
     if (wait != engine::kNeverDue) wakeTimer = emscripten_set_timeout(Wake, wait * 1000, nullptr);
 }
 

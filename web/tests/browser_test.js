@@ -103,6 +103,14 @@ async function main() {
     check(stepsPerSecond < 5 && await frames(2) > sleptOnTheMenu,
       `a still level sleeps: ${stepsPerSecond.toFixed(1)} steps a second, not one per display frame`);
     await page.screenshot({ path: path.join(outDir, 'still.png') });
+    const sound = () => page.evaluate(() => Module.SDL2.audioContext.state);
+    check(await sound() === 'suspended', 'the sound is stopped while the level sleeps with nothing playing');
+    // The level may sleep again soon after the tap: note every change of the sound's state.
+    await page.evaluate(() => {
+      const context = Module.SDL2.audioContext;
+      window.soundStates = [];
+      context.addEventListener('statechange', () => window.soundStates.push(context.state));
+    });
     // The balance is written only once it changes.
     const coins = await storedInt('COINS');
     const drawn = await frames(1);
@@ -112,6 +120,9 @@ async function main() {
     const coinsAfter = await storedInt('COINS');
     check(coinsAfter !== coins && coinsAfter > 0 && await frames(1) > drawn,
       `a tap on the sleeping level wakes it and is handled (the hint bought: coins stored ${coins} -> ${coinsAfter})`);
+    await page.waitForFunction(() => window.soundStates.includes('running'), { timeout: 5000 }).catch(() => {});
+    const states = await page.evaluate(() => window.soundStates);
+    check(states.includes('running'), 'the sound runs again after the wake (' + states.join(', ') + ')');
 
     // 5. Installable and offline: the service worker holds every file, so the page opens offline.
     await page.evaluate(() => navigator.serviceWorker.ready);
