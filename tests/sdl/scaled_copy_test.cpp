@@ -268,6 +268,7 @@ const Turn kTurns[] = {
      45,
      {255, 255, 255, 255},
      SDL_Rect{70, 70, 60, 60}},
+    {"too large to keep", {-300.5f, -200.5f, 800.f, 700.f}, 10, {255, 255, 255, 90}, {}},
 };
 
 TEST_P(ScaledCopy, TurnedCopiesMatchSdlWhetherTurnedAfreshOrKept) {

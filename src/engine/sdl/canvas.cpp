@@ -479,7 +479,9 @@ bool SdlCanvas::TurnedCopy(SDL_Texture* texture, const std::string& key, const P
     const float left = std::ceil(reach - centre.x) + 1, top = std::ceil(reach - centre.y) + 1;
     const float right = std::ceil(left + centre.x + reach) + 2;
     const float bottom = std::ceil(top + centre.y + reach) + 2;
-    if (left < 0 || top < 0 || right > kLargestStretch || bottom > kLargestStretch) return false;
+    // The clear target is made whole before it is cut down: a few MB at most.
+    constexpr float kLargestTurn = 1024;
+    if (left < 0 || top < 0 || right > kLargestTurn || bottom > kLargestTurn) return false;
     const int width = static_cast<int>(right), height = static_cast<int>(bottom);
     std::string name = key + "\002turned";
     for (int v : {from.x, from.y, from.w, from.h, at.w, at.h}) name += ':' + std::to_string(v);
