@@ -1,7 +1,7 @@
 // The web build in headless Chromium, as a phone would run it: the page loads, the built-in player
 // plays one level of each kind, the page is reloaded and the progress is still there, a touch
-// starts the sound, a still level stops stepping until a tap, and the page still opens with the
-// network gone.
+// starts the sound, a still level stops stepping until a new size or a tap, and the page still
+// opens with the network gone.
 //   node browser_test.js BUILD_DIR OUT_DIR   (screenshots and timings go to OUT_DIR)
 'use strict';
 const fs = require('fs');
@@ -105,6 +105,22 @@ async function main() {
     await page.screenshot({ path: path.join(outDir, 'still.png') });
     const sound = () => page.evaluate(() => Module.SDL2.audioContext.state);
     check(await sound() === 'suspended', 'the sound is stopped while the level sleeps with nothing playing');
+    // A new size wakes it: the canvas takes the new size and the level is drawn again.
+    const resize = async (width, height) => {
+      const drawnBefore = await frames(1);
+      const sleptBefore = await frames(2);
+      await page.setViewport({ width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+      await page.waitForFunction((d, s, w) => Module.ccall('bexani_frames', 'number', ['number'], [1]) > d &&
+        Module.ccall('bexani_frames', 'number', ['number'], [2]) > s && document.getElementById('canvas').width === w,
+      { timeout: 5000, polling: 50 }, drawnBefore, sleptBefore, 2 * width).catch(() => {});
+      return { drawn: await frames(1) > drawnBefore, slept: await frames(2) > sleptBefore,
+        width: await page.evaluate(() => document.getElementById('canvas').width) };
+    };
+    const resized = await resize(360, 740);
+    check(resized.drawn && resized.slept && resized.width === 720,
+      `a new size wakes the sleeping level, which draws at ${resized.width} pixels wide and sleeps again`);
+    const restored = await resize(412, 846);
+    check(restored.drawn && restored.slept && restored.width === 824, 'and so does the size before');
     // The level may sleep again soon after the tap: note every change of the sound's state.
     await page.evaluate(() => {
       const context = Module.SDL2.audioContext;
