@@ -142,21 +142,27 @@ void LevelsController::ShowLevel() {
 bool LevelsController::PrepareLevel() {
     const int index = Controller::IndexLevelInGame3;
     if (!BuildLevelAt || index < 0) return true;
-    if (index < static_cast<int>(LevelsStage1.size()) && LevelsStage1[index]) return true;
-    if (MakeLevelAhead && !MakeLevelAhead(index)) return false;
-    BuildLevelAt(*this, index);
+    if (index >= static_cast<int>(LevelsStage1.size()) || !LevelsStage1[index]) {
+        if (MakeLevelAhead && !MakeLevelAhead(index)) return false;
+        // Its word rows in a step of their own.
+        return !BuildLevelAt(*this, index);
+    }
+    if (rowsBuiltFor_ != index)
+        if (auto* level = LevelsStage1[index]->GetComponent<GameManager4>())
+            BuildRows(*level, index);
     return true;
 }
 
 void LevelsController::SetupDisplayersStagte1() {
-    GameManager4* level = CurrentLevel();
-    if (!level) return;
-    const int index = Controller::IndexLevelInGame3;
+    if (GameManager4* level = CurrentLevel()) BuildRows(*level, Controller::IndexLevelInGame3);
+}
+
+void LevelsController::BuildRows(const GameManager4& level, int index) {
     // The continue button sets the level up, and so does this controller's first run when the
-    // panel is new: the rows are built once.
+    // panel is new, and a level made ahead has its rows already: the rows are built once.
     if (rowsBuiltFor_ == index) return;
     rowsBuiltFor_ = index;
-    const int words = static_cast<int>(level->ReversedAnswer.size());
+    const int words = static_cast<int>(level.ReversedAnswer.size());
     if (words < kMinWords || words > kMaxWords) {
         engine::Log("game 3 level " + std::to_string(index) + " has " + std::to_string(words) +
                     " words; rows are built for 3 to 10");
@@ -172,7 +178,7 @@ void LevelsController::SetupDisplayersStagte1() {
     const engine::Vec3 at = object().position();
     for (int k = 0; k < words; ++k) {
         engine::Object* builder = Builder(k)->get();
-        const std::u16string& word = level->ReversedAnswer[k];
+        const std::u16string& word = level.ReversedAnswer[k];
         for (std::size_t i = 0; i < word.size(); ++i) {
             if (number) number->Number = static_cast<int>(i);
             if (letter) {

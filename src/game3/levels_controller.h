@@ -79,6 +79,8 @@ class LevelsController final : public engine::Cloneable<LevelsController, engine
     // --- level set-up ---
     void ShowLevel();
     void SetupDisplayersStagte1();
+    // The word rows of `level` (at `index`), shown or not yet.
+    void BuildRows(const GameManager4& level, int index);
     void SetupCharacterAnimator();
     void VieweSettingPanel();
     void ToStage();

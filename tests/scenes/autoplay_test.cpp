@@ -19,6 +19,7 @@
 #include "engine/world.h"
 #include "game2/game_manager2.h"
 #include "game2/level_manager2.h"
+#include "game3/levels_controller.h"
 #include "kit/puzzle_kind.h"
 #include "progression/admob_native.h"
 #include "scenes/scenes.h"
@@ -240,6 +241,36 @@ TEST_F(WholeGameTest, TheNextLevelIsMadeWhileTheSuccessPanelShowsAndContinueShow
     EXPECT_EQ(madeAhead.size(), 2u);
     EXPECT_EQ(shownLevels, madeAhead) << "continue made the level again";
     EXPECT_EQ(run.store->GetInt("ARABA2"), 4);
+}
+
+// Game 3's word rows are made ahead too, in a frame after its level's objects.
+TEST_F(WholeGameTest, TheNextWordBuildingLevelHasItsRowsBeforeContinue) {
+    std::vector<engine::Object*> madeAhead, shownRows;
+    bool waiting = false;
+    Outcome run = Play(3, false, "", [&] {
+        auto* success = world.FindObjectOfType<progression::AdmobNative>();
+        engine::Object* panel = world.FindByName("Game3");
+        auto* levels = panel ? panel->GetComponent<game3::LevelsController>() : nullptr;
+        auto* controller = shell::Controller::Instance.get();
+        if (!success || !levels || !controller) return;
+        const kit::PuzzleKind* kind = controller->KindOf(shell::Controller::IndexLevelGenerale);
+        engine::Object* firstSlot = levels->Word0.empty() ? nullptr : levels->Word0.front().get();
+        auto* next = success->CloseButton.get();
+        if (!waiting && kind && kind->number == 3 && next && next->interactable &&
+            success->PanelNextLevel->activeInHierarchy()) {
+            waiting = true;
+            ASSERT_NE(firstSlot, nullptr) << "continue is usable before the rows are made";
+            EXPECT_FALSE(firstSlot->activeInHierarchy());
+            madeAhead.push_back(firstSlot);
+        }
+        if (waiting && panel->activeInHierarchy() && levels->CurrentLevel()) {
+            waiting = false;
+            shownRows.push_back(firstSlot);
+        }
+    });
+    ASSERT_FALSE(run.failed) << run.message;
+    EXPECT_EQ(madeAhead.size(), 1u);
+    EXPECT_EQ(shownRows, madeAhead) << "continue made the rows again";
 }
 
 }  // namespace
