@@ -147,17 +147,22 @@ const Modulation kModulations[] = {
     {255, 255, 255, 0},  // nothing shows
 };
 
-// The SDL comparisons run on the loops this machine gets and on those every machine of its kind
-// has (SSE2 where AVX2 is picked).
-class ComposeLoops : public ::testing::TestWithParam<bool> {
+// The SDL comparisons run on the loops this machine gets, on those every machine of its kind has
+// (SSE2 where AVX2 is picked) and on the generic vectors of other machines.
+class ComposeLoops : public ::testing::TestWithParam<Loops> {
   protected:
-    void SetUp() override { UseBaselineLoopsOnly(GetParam()); }
-    void TearDown() override { UseBaselineLoopsOnly(false); }
+    void SetUp() override { UseLoops(GetParam()); }
+    void TearDown() override { UseLoops(Loops::Fastest); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Loops, ComposeLoops, ::testing::Bool(), [](const auto& loops) {
-    return std::string(loops.param ? "Baseline" : "Fastest");
-});
+std::string LoopsName(const ::testing::TestParamInfo<Loops>& info) {
+    const char* const names[] = {"Fastest", "Baseline", "Portable"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, ComposeLoops,
+                         ::testing::Values(Loops::Fastest, Loops::Baseline, Loops::Portable),
+                         LoopsName);
 
 TEST(ComposeDiv, IsTheExactQuotientForEveryProductOfTwoBytes) {
     for (uint32_t x = 0; x <= 255 * 255; ++x) ASSERT_EQ(Div255(x), x / 255) << x;

@@ -9,6 +9,11 @@ namespace engine::sdl::compose {
 namespace baseline {
 #include "engine/sdl/compose_loops.h"
 }  // namespace baseline
+namespace portable {
+#define BEXANI_COMPOSE_PORTABLE
+#include "engine/sdl/compose_loops.h"
+#undef BEXANI_COMPOSE_PORTABLE
+}  // namespace portable
 namespace {
 
 constexpr uint32_t Mul255(uint32_t a, uint32_t b) { return Div255(a * b); }
@@ -16,16 +21,24 @@ constexpr uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return a << 24 | r << 16 | g << 8 | b;
 }
 
-bool baselineOnly = false;
+Loops chosenLoops = Loops::Fastest;
 
 const Kernels& Chosen() {
-    static const Kernels baseline = baseline::TheseKernels();
+    static const Kernels baseline = baseline::TheseKernels(), portable = portable::TheseKernels();
 #if defined(BEXANI_COMPOSE_AVX2)
-    static const Kernels fast = __builtin_cpu_supports("avx2") ? Avx2Kernels() : baseline;
-    return baselineOnly ? baseline : fast;
+    static const Kernels fastest = __builtin_cpu_supports("avx2") ? Avx2Kernels() : baseline;
 #else
-    return baseline;
+    static const Kernels& fastest = baseline;
 #endif
+    switch (chosenLoops) {
+        case Loops::Baseline:
+            return baseline;
+        case Loops::Portable:
+            return portable;
+        case Loops::Fastest:
+            break;
+    }
+    return fastest;
 }
 
 // The clip as SDL keeps it on a surface: inside the target, or empty.
@@ -37,7 +50,7 @@ bool ClipIn(const Target& target, const SDL_Rect& clip, SDL_Rect* out) {
 
 }  // namespace
 
-void UseBaselineLoopsOnly(bool only) { baselineOnly = only; }
+void UseLoops(Loops loops) { chosenLoops = loops; }
 
 Target Target::Of(SDL_Surface* surface) {
     if (!surface || !surface->pixels || !surface->format ||

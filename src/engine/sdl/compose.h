@@ -109,8 +109,11 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
 // Copies the pixels of `rect` from `from` to the same place in `to` (the two the same size).
 void CopyRect(const Target& to, const Target& from, const SDL_Rect& rect);
 
-// For tests: the loops every machine of this kind has, even where faster ones would be picked.
-void UseBaselineLoopsOnly(bool only);
+// For tests: which inner loops to run. Fastest: what this machine is given (AVX2 where it has
+// it); Baseline: what every machine of its kind has (SSE2 on x86-64); Portable: the generic
+// vectors other machines (the browser's WebAssembly, ARM) run.
+enum class Loops { Fastest, Baseline, Portable };
+void UseLoops(Loops loops);
 
 // x / 255 rounded down, for x <= 255 * 255, without a division: what the blend loops use.
 constexpr uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }

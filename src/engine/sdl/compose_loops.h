@@ -6,6 +6,18 @@
 // little-endian machine): every product of two bytes fits, and x / 255 is exact there too.
 // SSE2 handles 4 pixels a step, AVX2 8; elsewhere GCC's and Clang's generic vectors, 4.
 // The headers it needs come with compose_kernels.h, included first, outside any namespace.
+// BEXANI_COMPOSE_PORTABLE set: the generic vectors even where SSE2 or AVX2 are there (to test
+// them on this machine too).
+#if defined(__AVX2__) && !defined(BEXANI_COMPOSE_PORTABLE)
+#define COMPOSE_AVX2 1
+#else
+#define COMPOSE_AVX2 0
+#endif
+#if defined(__SSE2__) && !defined(BEXANI_COMPOSE_PORTABLE)
+#define COMPOSE_SSE2 1
+#else
+#define COMPOSE_SSE2 0
+#endif
 
 namespace {
 
@@ -17,14 +29,14 @@ constexpr uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
 }
 
 constexpr bool kVectors = std::endian::native == std::endian::little;
-#if defined(__AVX2__)
+#if COMPOSE_AVX2
 constexpr int kStep = 8;  // pixels
 using Lanes = uint16_t __attribute__((vector_size(32)));
 using Native = __m256i;
 #else
 constexpr int kStep = 4;
 using Lanes = uint16_t __attribute__((vector_size(16)));
-#if defined(__SSE2__)
+#if COMPOSE_SSE2
 using Native = __m128i;
 #endif
 #endif
@@ -34,18 +46,18 @@ struct Quad {
     Lanes lo, hi;  // the step's pixels, in the order the unpacking below gives
 };
 
-#if defined(__SSE2__) || defined(__AVX2__)
+#if COMPOSE_SSE2 || COMPOSE_AVX2
 inline Native Raw(Lanes v) { return reinterpret_cast<Native>(v); }
 inline Lanes Cooked(Native v) { return reinterpret_cast<Lanes>(v); }
 #endif
 
 inline Quad Load(const uint32_t* p) {
-#if defined(__AVX2__)
+#if COMPOSE_AVX2
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
                   zero = _mm256_setzero_si256();
     // Each 128-bit half unpacked on its own; the pack in Store undoes it half by half.
     return {Cooked(_mm256_unpacklo_epi8(v, zero)), Cooked(_mm256_unpackhi_epi8(v, zero))};
-#elif defined(__SSE2__)
+#elif COMPOSE_SSE2
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
                   zero = _mm_setzero_si128();
     return {Cooked(_mm_unpacklo_epi8(v, zero)), Cooked(_mm_unpackhi_epi8(v, zero))};
@@ -59,9 +71,9 @@ inline Quad Load(const uint32_t* p) {
 }
 // Every lane holds a byte's value by then.
 inline void Store(uint32_t* p, const Quad& q) {
-#if defined(__AVX2__)
+#if COMPOSE_AVX2
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_packus_epi16(Raw(q.lo), Raw(q.hi)));
-#elif defined(__SSE2__)
+#elif COMPOSE_SSE2
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(Raw(q.lo), Raw(q.hi)));
 #else
     const Bytes8 lo = __builtin_convertvector(q.lo, Bytes8),
@@ -73,9 +85,9 @@ inline void Store(uint32_t* p, const Quad& q) {
 }
 inline Lanes Div255(Lanes x) {
     // The high half of x * 0x8081, shifted 7 more: x / 255 for every sixteen-bit x.
-#if defined(__AVX2__)
+#if COMPOSE_AVX2
     return Cooked(_mm256_srli_epi16(_mm256_mulhi_epu16(Raw(x), _mm256_set1_epi16(-0x7F7F)), 7));
-#elif defined(__SSE2__)
+#elif COMPOSE_SSE2
     return Cooked(_mm_srli_epi16(_mm_mulhi_epu16(Raw(x), _mm_set1_epi16(-0x7F7F)), 7));
 #else
     return (x + 1 + (x >> 8)) >> 8;
@@ -83,7 +95,7 @@ inline Lanes Div255(Lanes x) {
 }
 // Each pixel's alpha in all four of its lanes.
 inline Lanes Alphas(Lanes v) {
-#if defined(__AVX2__)
+#if COMPOSE_AVX2
     return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
 #else
     return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
@@ -201,3 +213,6 @@ void FillBlended(uint32_t* __restrict row, int n, uint32_t a, uint32_t r, uint32
 Kernels TheseKernels() { return {BlendPlain, BlendModulated, Modulate, FillBlended}; }
 
 }  // namespace
+
+#undef COMPOSE_AVX2
+#undef COMPOSE_SSE2
