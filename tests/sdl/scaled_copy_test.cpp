@@ -166,6 +166,7 @@ const Case kCases[] = {
      {120, 130, 255, 180},
      SDL_Rect{0, 0, 50, 50}},
     {"wholly outside", {400.f, 300.f, 50.f, 50.f}, {255, 255, 255, 255}, {}},
+    {"far outside", {3e9f, -2e9f, 5e8f, 50.f}, {255, 255, 255, 255}, {}},
     {"the source's own size", {10.6f, 10.2f, kArtWidth, kArtHeight}, {255, 128, 255, 255}, {}},
     {"one pixel", {100.9f, 100.9f, 1.2f, 1.3f}, {255, 255, 255, 255}, {}},
 };

@@ -355,7 +355,11 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
         return bySdl();
     SDL_Rect from{0, 0, textureWidth, textureHeight};
     if (source && !SDL_IntersectRect(source, &from, &from)) return;
-    // Where the software renderer puts it: each of x, y, w and h cut toward zero.
+    // Where the software renderer puts it: each of x, y, w and h cut toward zero (and nowhere
+    // near the target: left to SDL, which draws nothing there).
+    if (!(std::abs(target.x) < 1e6f && std::abs(target.y) < 1e6f && std::abs(target.w) < 1e6f &&
+          std::abs(target.h) < 1e6f))
+        return bySdl();
     const SDL_Rect at{static_cast<int>(target.x), static_cast<int>(target.y),
                       static_cast<int>(target.w), static_cast<int>(target.h)};
     if (at.w <= 0 || at.h <= 0 || at.w > kLargestStretch || at.h > kLargestStretch ||
@@ -462,8 +466,8 @@ bool SdlCanvas::TurnedCopy(SDL_Texture* texture, const std::string& key, const P
     SDL_Rect from{0, 0, textureWidth, textureHeight};
     if (piece.source && !SDL_IntersectRect(piece.source, &from, &from)) return true;
     const SDL_FRect& target = piece.target;
-    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.w) ||
-        !std::isfinite(target.h) || std::abs(target.x) > 1e6f || std::abs(target.y) > 1e6f)
+    if (!(std::abs(target.x) < 1e6f && std::abs(target.y) < 1e6f && std::abs(target.w) < 1e6f &&
+          std::abs(target.h) < 1e6f))
         return false;
     const SDL_Rect at{static_cast<int>(target.x), static_cast<int>(target.y),
                       static_cast<int>(target.w), static_cast<int>(target.h)};
