@@ -69,6 +69,15 @@ int WakeOnEvent(void*, SDL_Event*) {
     return 0;
 }
 
+// The sound sleeps with the loop once no channel plays.
+void SoundSleepsIfSilent(void*) {
+    if (asleep && Mix_Playing(-1) == 0) EM_ASM({ Module.bexaniSoundSleeps(true); });
+}
+
+// SDL_mixer calls this from its mixing with the device locked, where it may not be asked
+// anything: look once the mixing has returned.
+void OnChannelFinished(int) { emscripten_set_timeout(SoundSleepsIfSilent, 0, nullptr); }
+
 void SleepIfStill() {
     game->WaitForNextFrame();
     const double wait = pageClock->TakeWait();
@@ -77,7 +86,7 @@ void SleepIfStill() {
     asleep = true;
     ++sleeps;
     emscripten_pause_main_loop();
-    if (Mix_Playing(-1) == 0) EM_ASM({ Module.bexaniSoundSleeps(true); });
+    SoundSleepsIfSilent(nullptr);
     if (wait != engine::kNeverDue) wakeTimer = emscripten_set_timeout(Wake, wait * 1000, nullptr);
 }
 
@@ -193,7 +202,10 @@ int main(int argc, char** argv) {
         return exitCode;
     }
     pageClock = page;
-    if (pageClock) SDL_AddEventWatch(WakeOnEvent, nullptr);
+    if (pageClock) {
+        SDL_AddEventWatch(WakeOnEvent, nullptr);
+        Mix_ChannelFinished(OnChannelFinished);
+    }
     // 0: the browser's own pace (requestAnimationFrame); true: main does not return.
     emscripten_set_main_loop(Frame, 0, true);
     return 0;

@@ -94,7 +94,10 @@ async function main() {
     const storedInt = (key) => page.evaluate((k) => Module.ccall('bexani_stored', 'number', ['string'], [k]), key);
     const sleptOnTheMenu = await frames(2);
     await page.touchscreen.tap(206, 537);  // play
-    await new Promise((r) => setTimeout(r, 4000));  // the tiles are dealt in
+    // The tiles are dealt in, then the level goes to sleep (a slow machine takes longer).
+    await new Promise((r) => setTimeout(r, 4000));
+    await page.waitForFunction((s) => Module.ccall('bexani_frames', 'number', ['number'], [2]) > s,
+      { timeout: 60000, polling: 100 }, sleptOnTheMenu).catch(() => {});
     const still = { steps: await frames(0), at: Date.now() };
     await new Promise((r) => setTimeout(r, 3000));
     const seconds = (Date.now() - still.at) / 1000;
@@ -139,6 +142,10 @@ async function main() {
     await page.waitForFunction(() => window.soundStates.includes('running'), { timeout: 5000 }).catch(() => {});
     const states = await page.evaluate(() => window.soundStates);
     check(states.includes('running'), 'the sound runs again after the wake (' + states.join(', ') + ')');
+    // The hint's word shows for a few seconds; then the level is still again and so is its sound.
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', { timeout: 20000 })
+      .catch(() => {});
+    check(await sound() === 'suspended', 'once the level is still again its sound stops again');
 
     // 5. Installable and offline: the service worker holds every file, so the page opens offline.
     await page.evaluate(() => navigator.serviceWorker.ready);
