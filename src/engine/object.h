@@ -163,25 +163,34 @@ class Object : public std::enable_shared_from_this<Object> {
     template <class T>
     T* GetComponentInChildren(bool includeHidden = false) const {
         if (!includeHidden && !activeInHierarchy()) return nullptr;
-        if (auto* t = GetComponent<T>()) return t;
-        for (auto& child : children_)
-            if (includeHidden || child->activeSelf())
-                if (auto* t = child->GetComponentInChildren<T>(includeHidden)) return t;
-        return nullptr;
+        return FirstInSubtree<T>(includeHidden);
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeHidden = false) const {
         if (!includeHidden && !activeInHierarchy()) return;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto& child : children_)
-            if (includeHidden || child->activeSelf())
-                child->GetComponentsInChildren(out, includeHidden);
+        AllInSubtree(out, includeHidden);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   private:
     friend class World;
+    // The walks below a shown object: its children are shown when they are active themselves,
+    // so no step asks up the tree again.
+    template <class T>
+    T* FirstInSubtree(bool includeHidden) const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& child : children_)
+            if (includeHidden || child->activeSelf_)
+                if (auto* t = child->template FirstInSubtree<T>(includeHidden)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void AllInSubtree(std::vector<T*>& out, bool includeHidden) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& child : children_)
+            if (includeHidden || child->activeSelf_) child->AllInSubtree(out, includeHidden);
+    }
     void Attach(std::unique_ptr<Component> component);
     // For clones: no lifecycle until the copied tree is in place.
     void AttachSilently(std::unique_ptr<Component> component);

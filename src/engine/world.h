@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,9 +92,16 @@ class World {
     // First shown object with a component of type T (in hierarchy order).
     template <class T>
     T* FindObjectOfType() const {
-        for (auto& root : roots_)
-            if (auto* t = root->GetComponentInChildren<T>()) return t;
-        return nullptr;
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            // The behaviours of shown objects in hierarchy order are one list: no tree walk.
+            for (Component* c : lists_[kUpdates])
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+            return nullptr;
+        } else {
+            for (auto& root : roots_)
+                if (auto* t = root->GetComponentInChildren<T>()) return t;
+            return nullptr;
+        }
     }
     Object* FindByName(std::string_view name) const;
 

@@ -16,8 +16,11 @@ namespace {
 
 // ------------------------------------------------------------------ order against the tree
 
-// A scene changed at random, one step at a time; after each step what the world updates, draws
-// and hits is compared with what a walk over the tree itself says.
+// On every third object, so the first one shown is seldom the first object.
+class Marker final : public Cloneable<Marker, Behaviour> {};
+
+// A scene changed at random, one step at a time; after each step what the world updates, draws,
+// finds by type and hits is compared with what a walk over the tree itself says.
 class ListOrderTest : public EngineTest {
   protected:
     // A 10 x 10 object at the origin with a recorder and an image named after it, so every
@@ -28,6 +31,7 @@ class ListOrderTest : public EngineTest {
         if (hidden) o.SetActive(false);
         o.AddComponent<Recorder>(log).recordUpdates = true;
         o.AddComponent<Image>().sprite = o.name();
+        if (next_ % 3 == 0) o.AddComponent<Marker>();
         objects_.push_back(&o);
         return o;
     }
@@ -89,6 +93,11 @@ class ListOrderTest : public EngineTest {
                     out.push_back(image->sprite);
         }
         return out;
+    }
+    const Marker* ExpectedMarker() const {
+        for (const Object* o : ShownInOrder())
+            if (auto* marker = o->GetComponent<Marker>()) return marker;
+        return nullptr;
     }
     const Object* ExpectedHit() const {
         const Object* hit = nullptr;
@@ -198,6 +207,7 @@ TEST_F(ListOrderTest, UpdatesDrawingsAndHitsFollowTheTreeThroughEveryKindOfChang
             ASSERT_EQ(Only("Update"), ExpectedUpdates());
             ASSERT_EQ(DrawnSprites(), ExpectedSprites());
             ASSERT_EQ(world.HitTest({0, 0}), ExpectedHit());
+            ASSERT_EQ(world.FindObjectOfType<Marker>(), ExpectedMarker());
         }
         for (auto& root : world.roots()) world.Destroy(*root);
         Frame();
