@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -203,6 +204,25 @@ TEST_P(ComposeLoops, CopyMatchesSdlBlitOnEveryPlacement) {
                           "")
                     << p.name << ": " << Describe(c);
             }
+}
+
+// Places and parts far out of range (a float cut to int upstream, say) draw nothing and do not
+// overflow on the way (the sanitizer build would say).
+TEST(ComposeCopy, FarOutOfRangeDrawsNothing) {
+    std::mt19937 random(17);
+    const Art art = MakeArt(16, 12, random);
+    const Picture picture = Picture::FromRgba(art.rgba.data(), art.w, art.h, art.w * 4);
+    const std::vector<uint32_t> background = Background(random);
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    const SDL_Rect huge{kMin / 2, kMin / 2, kMax, kMax};
+    for (auto [x, y] : {std::pair{kMin, 0}, std::pair{kMax, 0}, std::pair{0, kMin},
+                        std::pair{0, kMax}, std::pair{kMin, kMax}})
+        for (const SDL_Rect* part : {static_cast<const SDL_Rect*>(nullptr), &huge}) {
+            std::vector<uint32_t> ours = background;
+            Copy({ours.data(), kW, kH, kW * 4}, {0, 0, kW, kH}, picture, part, x, y, {},
+                 Blend::Blend);
+            EXPECT_EQ(ours, background) << x << "," << y << (part ? " with a huge part" : "");
+        }
 }
 
 TEST_P(ComposeLoops, CopyMatchesSdlBlitForPartsOfThePicture) {

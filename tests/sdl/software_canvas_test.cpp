@@ -95,6 +95,9 @@ void Sprites(SdlCanvas& c) {
     c.DrawSprite("tile", {990, 1400, 180, 180}, {1, 0.5f, 1, 0.8f}, 0);
     c.DrawSprite("tile", {500, -90, 180, 180}, {1, 1, 1, 1}, 0);
     c.DrawSprite("tile", {500, 1830, 180, 180}, {1, 1, 1, 1}, 0);
+    // Far off the output, where whole pixels would not fit an int: nothing.
+    c.DrawSprite("tile", {1e12f, 100, 180, 180}, {1, 1, 1, 1}, 0);
+    c.DrawSprite("tile", {100, -1e12f, 180, 180}, {1, 1, 1, 1}, 0);
 }
 
 void Fills(SdlCanvas& c) {

@@ -832,6 +832,10 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, const SpriteArt& art, Rect 
     const float x0 = std::round(px.x), y0 = std::round(px.y);
     const float w = std::round(px.x + px.w) - x0, h = std::round(px.y + px.h) - y0;
     if (w < 1 || h < 1) return false;
+    // Whole pixels must fit an int: anything that far out is off the output.
+    constexpr float kFar = 1 << 30;
+    if (!(w < kFar && h < kFar)) return false;
+    if (!(std::fabs(x0) < kFar && std::fabs(y0) < kFar)) return true;
     const RoundedSize look = SizeFor(art, w, h);
     if (w * h > kLargestSizedSprite)
         return look.shadow.alpha <= 0 && LargeSprite(sprite, art, look, x0, y0, tint);

@@ -153,8 +153,9 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
           int x, int y, Modulation modulation, Blend blend) {
     SDL_Rect inside;
     if (picture.empty() || !ClipIn(target, clip, &inside)) return;
-    // The part cut to the picture, then the target cut to the clip, as SDL_BlitSurface does.
-    int sx = 0, sy = 0, w = picture.width(), h = picture.height();
+    // The part cut to the picture, then the target cut to the clip, as SDL_BlitSurface does; in
+    // 64 bits, so a place or part far out of range is cut away rather than overflowing.
+    int64_t sx = 0, sy = 0, w = picture.width(), h = picture.height(), px = x, py = y;
     if (part) {
         sx = part->x;
         sy = part->y;
@@ -162,46 +163,49 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
         h = part->h;
         if (sx < 0) {
             w += sx;
-            x -= sx;
+            px -= sx;
             sx = 0;
         }
         if (sy < 0) {
             h += sy;
-            y -= sy;
+            py -= sy;
             sy = 0;
         }
-        w = std::min(w, picture.width() - sx);
-        h = std::min(h, picture.height() - sy);
+        w = std::min<int64_t>(w, picture.width() - sx);
+        h = std::min<int64_t>(h, picture.height() - sy);
     }
-    if (const int cut = inside.x - x; cut > 0) {
+    if (const int64_t cut = inside.x - px; cut > 0) {
         w -= cut;
-        x += cut;
+        px += cut;
         sx += cut;
     }
-    if (const int cut = inside.y - y; cut > 0) {
+    if (const int64_t cut = inside.y - py; cut > 0) {
         h -= cut;
-        y += cut;
+        py += cut;
         sy += cut;
     }
-    w = std::min(w, inside.x + inside.w - x);
-    h = std::min(h, inside.y + inside.h - y);
+    w = std::min<int64_t>(w, int64_t{inside.x} + inside.w - px);
+    h = std::min<int64_t>(h, int64_t{inside.y} + inside.h - py);
     if (w <= 0 || h <= 0) return;
-
-    const int x0 = sx, x1 = sx + w;  // the picture's columns that show
+    // All inside the picture and the target now.
+    const int left = static_cast<int>(px), top = static_cast<int>(py);
+    const int width = static_cast<int>(w), height = static_cast<int>(h);
+    const int x0 = static_cast<int>(sx), x1 = x0 + width;  // the picture's columns that show
+    const int y0 = static_cast<int>(sy);
     const bool plain = modulation.none();
     const Kernels& loops = Chosen();
-    for (int row = 0; row < h; ++row) {
-        const uint32_t* src = picture.Row(sy + row);
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* src = picture.Row(y0 + row);
         // Indexed by the picture's column.
-        uint32_t* dst = target.Row(y + row) + (x - sx);
+        uint32_t* dst = target.Row(top + row) + (left - x0);
         if (blend == Blend::None) {
             if (plain)
-                std::memcpy(dst + x0, src + x0, static_cast<size_t>(w) * 4);
+                std::memcpy(dst + x0, src + x0, static_cast<size_t>(width) * 4);
             else
-                loops.modulate(src + x0, dst + x0, w, modulation);
+                loops.modulate(src + x0, dst + x0, width, modulation);
             continue;
         }
-        for (const Picture::Run& run : picture.Runs(sy + row)) {
+        for (const Picture::Run& run : picture.Runs(y0 + row)) {
             const int b = std::max(run.begin, x0), e = std::min(run.end, x1);
             if (b >= e) {
                 if (run.begin >= x1) break;
