@@ -87,7 +87,10 @@ void SleepIfStill() {
     ++sleeps;
     emscripten_pause_main_loop();
     SoundSleepsIfSilent(nullptr);
-    if (wait != engine::kNeverDue) wakeTimer = emscripten_set_timeout(Wake, wait * 1000, nullptr);
+    // Browsers run a timer of more than 2^31 - 1 ms at once: wake at that instead (24 days).
+    constexpr double kLongestTimerMs = 2147483647;
+    if (wait != engine::kNeverDue)
+        wakeTimer = emscripten_set_timeout(Wake, std::min(wait * 1000, kLongestTimerMs), nullptr);
 }
 
 // Headless runs have no display to wait for: step frames for a few milliseconds per callback so
