@@ -6,7 +6,11 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <utility>
+
+#include "engine/log.h"
 
 namespace kit {
 
@@ -14,11 +18,19 @@ template <class Level>
 class MadeAhead {
   public:
     using Maker = std::function<std::optional<Level>(int index)>;
+    using Future = std::future<std::optional<Level>>;
+    // Starts `make(index)` on a thread of its own; may throw std::system_error when no thread
+    // can be had.
+    using Launcher = std::function<Future(const Maker& make, int index)>;
     // `make` must be safe to call from another thread when `slow` says it is slow.
-    MadeAhead(Maker make, std::function<bool(int index)> slow)
-        : make_(std::move(make)), slow_(std::move(slow)) {}
+    MadeAhead(Maker make, std::function<bool(int index)> slow, Launcher launch = Launch)
+        : make_(std::move(make)), slow_(std::move(slow)), launch_(std::move(launch)) {}
     ~MadeAhead() {
         if (pending_.valid()) pending_.wait();
+    }
+    // The launcher the game uses: std::async on a thread of its own.
+    static Future Launch(const Maker& make, int index) {
+        return std::async(std::launch::async, make, index);
     }
     MadeAhead(const MadeAhead&) = delete;
     MadeAhead& operator=(const MadeAhead&) = delete;
@@ -54,16 +66,24 @@ class MadeAhead {
 #else
         constexpr bool kThreads = true;
 #endif
-        if (kThreads && slow_ && slow_(index))
-            pending_ = std::async(std::launch::async, make_, index);
-        else
-            made_ = make_(index);
+        if (kThreads && slow_ && slow_(index)) {
+            try {
+                pending_ = launch_(make_, index);
+                return;
+            } catch (const std::system_error& error) {
+                // Out of threads: the level is still needed, so it is made here, a slow frame.
+                engine::Log(std::string("levels: no thread to make level ") +
+                            std::to_string(index) + " ahead (" + error.what() + "); making it now");
+            }
+        }
+        made_ = make_(index);
     }
 
     Maker make_;
     std::function<bool(int)> slow_;
+    Launcher launch_;
     int index_ = -1;
-    std::future<std::optional<Level>> pending_;
+    Future pending_;
     // Made: the level, or nullopt when there is no such level.
     std::optional<std::optional<Level>> made_;
 };

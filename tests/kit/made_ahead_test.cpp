@@ -5,8 +5,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "engine/log.h"
 
 namespace {
 
@@ -14,9 +17,9 @@ namespace {
 // on whatever thread makes it, until the test lets it finish. Index 99 has no level.
 class Maker {
   public:
-    kit::MadeAhead<int> Ahead() {
+    kit::MadeAhead<int> Ahead(kit::MadeAhead<int>::Launcher launch = kit::MadeAhead<int>::Launch) {
         return kit::MadeAhead<int>([this](int index) { return Make(index); },
-                                   [](int index) { return index % 2 == 1; });
+                                   [](int index) { return index % 2 == 1; }, std::move(launch));
     }
     void Finish() {
         std::lock_guard lock(mutex_);
@@ -111,6 +114,21 @@ TEST(MadeAhead, ALevelThatDoesNotExistIsReadyAsNone) {
     while (!ahead.Ready(99)) std::this_thread::yield();
     EXPECT_EQ(ahead.Take(99), std::nullopt);
     EXPECT_EQ(maker.calls().size(), 1u);
+}
+
+TEST(MadeAhead, WithNoThreadToBeHadASlowLevelIsMadeOnTheCallersThreadWithALogLine) {
+    engine::RecordingLog log;
+    Maker maker;
+    maker.Finish();
+    auto ahead = maker.Ahead([](const kit::MadeAhead<int>::Maker&,
+                                int) -> kit::MadeAhead<int>::Future {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    EXPECT_TRUE(ahead.Ready(7));
+    EXPECT_EQ(ahead.Take(7), 70);
+    ASSERT_EQ(maker.calls().size(), 1u);
+    EXPECT_TRUE(maker.calls()[0].onTheCallersThread);
+    EXPECT_TRUE(log.Contains("no thread to make level 7 ahead"));
 }
 
 }  // namespace
