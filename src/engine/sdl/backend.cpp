@@ -466,13 +466,13 @@ namespace {
 // least recently used first. glibc raises its mmap threshold each time a mapped block is freed, so
 // later ones land in the heap, where the holes they leave are never given back: resident memory
 // grew 18 MB over a session that way. A fixed threshold keeps them in mappings of their own,
-// returned to the system when freed. At 64 KB the cached text lines and sprites under it still
-// left 3 - 4 MB of holes over 36 levels; at 16 KB the heap's free space stays about 1 MB. The
-// price, SDL's temporaries of that size mapped afresh each frame, did not show in the frame
-// benchmarks (a swipe frame, cold redraws of the levels: within 8 % either way).
+// returned to the system when freed. Over 36 levels the heap's free space grew by 3 - 4 MB at
+// 64 KB, 0.8 MB at 16 KB and 0.15 MB at 8 KB (4 KB saved another 0.3 MB, each block there
+// rounded up to whole pages). The price, a few blocks a frame (SDL's temporaries, the draw
+// lists) mapped afresh, is about five mappings a frame on a cold redraw of a panel.
 void KeepLargeBlocksApart() {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 16 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 8 * 1024);
 #endif
 }
 }  // namespace
