@@ -145,6 +145,8 @@ const Modulation kModulations[] = {
     {0, 255, 1, 255},
     {254, 254, 254, 254},  // both
     {90, 180, 240, 128},
+    {0, 0, 0, 90},  // a shadow cast from a picture
+    {0, 0, 0, 255},
     {255, 255, 255, 0},  // nothing shows
 };
 

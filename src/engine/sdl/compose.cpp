@@ -215,6 +215,10 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
             if (run.coverage == Picture::Coverage::Opaque) {
                 if (plain)
                     std::memcpy(dst + b, src + b, static_cast<size_t>(n) * 4);
+                else if ((modulation.r | modulation.g | modulation.b) == 0)
+                    // A shadow cast from the picture: over its opaque runs every pixel is the
+                    // same black at the alpha modulation, which is a blended fill.
+                    loops.fillBlended(dst + b, n, modulation.a, 0, 0, 0);
                 else if (modulation.a == 255)
                     loops.modulate(src + b, dst + b, n, modulation);  // they stay opaque
                 else
