@@ -152,6 +152,13 @@ void Base(SdlCanvas& c) {
     c.SetClip(nullptr);
 }
 
+// Drawn before any clear or clip: what SDL draws then, ours must draw too.
+void NothingCleared(SdlCanvas& c) {
+    c.DrawSprite("tile", {100, 100, 180, 180}, {1, 1, 1, 1}, 0);
+    c.DrawSprite("bar", {200, 200, 600, 600}, {0, 0, 1, 0.5f}, 0);
+    c.DrawText(kHello, FontStyle{60}, {0, 0, 0, 1}, {100, 900, 880, 120}, TextAlign::Center, 0);
+}
+
 class SoftwareCanvasTest : public ::testing::TestWithParam<SceneCase> {
   protected:
     void SetUp() override {
@@ -180,7 +187,8 @@ TEST_P(SoftwareCanvasTest, DrawsWhatSdlDraws) {
 INSTANTIATE_TEST_SUITE_P(Scenes, SoftwareCanvasTest,
                          ::testing::Values(SceneCase{"Sprites", Sprites}, SceneCase{"Fills", Fills},
                                            SceneCase{"Text", Text}, SceneCase{"Clipped", Clipped},
-                                           SceneCase{"Base", Base}),
+                                           SceneCase{"Base", Base},
+                                           SceneCase{"NothingCleared", NothingCleared}),
                          [](const auto& scene) { return std::string(scene.param.name); });
 
 }  // namespace

@@ -77,6 +77,8 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts, Vec2 size, Spri
     softwareRenderer_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
                         (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
                         SDL_RenderTargetSupported(renderer_);
+    // Our own draws keep to the clip SDL has, so it must be set before the first of them.
+    if (renderer_) ApplyClip();
 }
 
 SdlCanvas::~SdlCanvas() { ForgetTextures(); }

@@ -51,6 +51,7 @@ class SdlCanvas final : public Canvas {
         box_ = box;
         pictureKept_ = false;
         baseKept_ = false;
+        ApplyClip();  // the picture's bounds moved
     }
     // Whether the target holds the last frame between frames (an offscreen surface, a texture);
     // the backend says so. Lost again on a resize or a lost renderer, until the next full clear.
