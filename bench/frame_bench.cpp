@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "engine/gesture.h"
 #include "engine/log.h"
 #include "engine/sdl/backend.h"
+#include "engine/sdl/canvas.h"
 #include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/world.h"
@@ -109,6 +111,12 @@ struct ScreenSetup {
     enum class Scene { Level, Menu, Stages } scene = Scene::Level;
 };
 
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // The app's headless set-up with one level of `kind` on screen, settled. The backend serves the
 // measurer, audio and platform as in the app; with `draw`, frames go into its picture.
 class Screen {
@@ -185,6 +193,10 @@ class Screen {
     bool ready() const { return ready_; }
     engine::TextMeasurer& backendMeasurer() { return backend_->measurer(); }
     engine::World& world() { return *world_; }
+    const engine::sdl::SdlCanvas* sdlCanvas() const {
+        return backend_ ? dynamic_cast<const engine::sdl::SdlCanvas*>(&backend_->canvas())
+                        : nullptr;
+    }
 
     // One frame as the app's loop runs it.
     void Frame(const std::vector<InputEvent>& events = {}) {
@@ -375,6 +387,11 @@ void BM_GoalRedraw(benchmark::State& state) {
     const bool cold = state.range(1) == 1;
     if (!cold)
         for (int i = 0; i < 150; ++i) screen.Frame();  // still long enough to be kept
+    // Sprite pictures made again inside the loop show a cache too small for the screen.
+    const engine::sdl::SdlCanvas* canvas = screen.sdlCanvas();
+    const size_t missesBefore = canvas ? canvas->spriteCache().misses() : 0;
+    // Buffers made fresh each frame show as page faults once they pass malloc's mmap threshold.
+    const long faultsBefore = MinorFaults();
     for (auto _ : state) {
         if (cold)
             screen.world().ForceRedrawFromScratch();
@@ -382,6 +399,15 @@ void BM_GoalRedraw(benchmark::State& state) {
             screen.world().ForceRedraw();
         screen.Frame();
     }
+    if (canvas && state.iterations() > 0) {
+        state.counters["sprite_misses"] =
+            static_cast<double>(canvas->spriteCache().misses() - missesBefore) /
+            static_cast<double>(state.iterations());
+        state.counters["sprite_KB"] = static_cast<double>(canvas->spriteCache().bytes()) / 1024;
+    }
+    if (state.iterations() > 0)
+        state.counters["faults"] = static_cast<double>(MinorFaults() - faultsBefore) /
+                                   static_cast<double>(state.iterations());
     state.SetLabel(std::string(kGoalScreens[which]) + (cold ? ", cold" : ", over the kept bottom"));
 }
 BENCHMARK(BM_GoalRedraw)

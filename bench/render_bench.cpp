@@ -106,3 +106,29 @@ void BM_MeasureLine(benchmark::State& state) {
 BENCHMARK(BM_MeasureLine)->Args({540, 960});
 
 }  // namespace
+
+// Painting one rounded sprite's picture at a size, as the canvas does the first time it is drawn
+// still: range(0) 0 the large panel (no shadow), 1 a wide button over its shadow, 2 a tile. The
+// first frame of a panel waits for these.
+void BM_PaintRoundedSprite(benchmark::State& state) {
+    struct Size {
+        kit::SliceLook look;
+        engine::RoundedSize size;
+        const char* label;
+    };
+    const Size sizes[] = {
+        {kit::SliceLook::Plain, {880, 1240, 52.8f, {}, true}, "panel 880x1240"},
+        {kit::SliceLook::Raised, {600, 150, 75.f, {25.f, 9.f, 0.3f}, true}, "button 600x150"},
+        {kit::SliceLook::Raised, {160, 160, 25.6f, {8.53f, 7.2f, 0.35f}, true}, "tile 160x160"},
+    };
+    const Size& s = sizes[state.range(0)];
+    const bool each = state.range(1) == 1;
+    for (auto _ : state) {
+        int x = 0, y = 0;
+        engine::Pixmap p = each ? kit::PaintRoundedSpriteEachPixel(s.look, s.size, &x, &y)
+                                : kit::MakeRoundedSprite(s.look, s.size, &x, &y);
+        benchmark::DoNotOptimize(p.rgba.data());
+    }
+    state.SetLabel(std::string(s.label) + (each ? ", each pixel shaded" : ""));
+}
+BENCHMARK(BM_PaintRoundedSprite)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);

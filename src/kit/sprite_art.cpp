@@ -69,18 +69,18 @@ Rgba Over(Rgba dst, Rgba src) {
     return {channel(src.r, dst.r), channel(src.g, dst.g), channel(src.b, dst.b), a};
 }
 
+void Store(const Rgba& c, uint8_t* out) {
+    out[0] = static_cast<uint8_t>(std::lround(Clamp01(c.r) * 255));
+    out[1] = static_cast<uint8_t>(std::lround(Clamp01(c.g) * 255));
+    out[2] = static_cast<uint8_t>(std::lround(Clamp01(c.b) * 255));
+    out[3] = static_cast<uint8_t>(std::lround(Clamp01(c.a) * 255));
+}
+
 template <typename Shade>
 Pixmap Paint(int width, int height, Shade shade) {
     Pixmap p{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            Rgba c = shade(x + 0.5f, y + 0.5f);
-            uint8_t* out = p.at(x, y);
-            out[0] = static_cast<uint8_t>(std::lround(Clamp01(c.r) * 255));
-            out[1] = static_cast<uint8_t>(std::lround(Clamp01(c.g) * 255));
-            out[2] = static_cast<uint8_t>(std::lround(Clamp01(c.b) * 255));
-            out[3] = static_cast<uint8_t>(std::lround(Clamp01(c.a) * 255));
-        }
+        for (int x = 0; x < width; ++x) Store(shade(x + 0.5f, y + 0.5f), p.at(x, y));
     return p;
 }
 
@@ -142,13 +142,34 @@ float SliceTexel(float p, float length, float corner) {
     return kSliceSize / 2.f;
 }
 
+// One axis of the art stretched over a box: whether a pixel centre `p` falls in the span from
+// `p0`, `length` long, and where in the art. Two pixels with the same cut on both axes are the
+// same colour.
+struct SliceCut {
+    bool inside = false;
+    float texel = 0;
+    bool operator==(const SliceCut&) const = default;
+};
+
+SliceCut CutAt(float p, float p0, float length, float corner) {
+    if (p < p0 || p > p0 + length) return {};
+    return {true, SliceTexel(p - p0, length, corner)};
+}
+
+float CornerFor(float corner, float w, float h) {
+    return std::clamp(corner, 0.f, std::min(w, h) / 2);
+}
+
+Rgba SliceFrom(SliceLook look, SliceCut x, SliceCut y, float corner) {
+    if (!x.inside || !y.inside) return {0, 0, 0, 0};
+    return SliceShade(look, x.texel, y.texel, corner > 0 ? corner / kSliceCorner : 1);
+}
+
 // The art stretched over a `w` x `h` box with its corner at (x0, y0): colour at pixel centre (x,
 // y).
 Rgba SliceAt(SliceLook look, float x, float y, float x0, float y0, float w, float h, float corner) {
-    if (x < x0 || y < y0 || x > x0 + w || y > y0 + h) return {0, 0, 0, 0};
-    float c = std::clamp(corner, 0.f, std::min(w, h) / 2);
-    return SliceShade(look, SliceTexel(x - x0, w, c), SliceTexel(y - y0, h, c),
-                      c > 0 ? c / kSliceCorner : 1);
+    const float c = CornerFor(corner, w, h);
+    return SliceFrom(look, CutAt(x, x0, w, c), CutAt(y, y0, h, c), c);
 }
 
 }  // namespace
@@ -157,8 +178,14 @@ Pixmap MakeSlice(SliceLook look) {
     return Paint(kSliceSize, kSliceSize, [&](float x, float y) { return SliceShade(look, x, y); });
 }
 
-Pixmap MakeRoundedSprite(SliceLook look, const engine::RoundedSize& sprite, int* originX,
-                         int* originY) {
+namespace {
+
+// Where a rounded sprite's picture lies around its body, and the body's corner in it.
+struct RoundedFrame {
+    int originX = 0, originY = 0, width = 0, height = 0;
+};
+
+RoundedFrame FrameOf(const engine::RoundedSize& sprite) {
     const float w = static_cast<float>(sprite.width), h = static_cast<float>(sprite.height);
     float left = 0, top = 0, right = w, bottom = h;
     const engine::SpriteShadow& sh = sprite.shadow;
@@ -168,13 +195,87 @@ Pixmap MakeRoundedSprite(SliceLook look, const engine::RoundedSize& sprite, int*
         right = std::max(right, w + sh.spread);
         bottom = std::max(bottom, h + sh.spread + sh.drop);
     }
-    const int ox = static_cast<int>(std::ceil(-left)), oy = static_cast<int>(std::ceil(-top));
-    const int width = ox + static_cast<int>(std::ceil(right));
-    const int height = oy + static_cast<int>(std::ceil(bottom));
-    if (originX) *originX = ox;
-    if (originY) *originY = oy;
-    return Paint(width, height, [&](float x, float y) {
-        float bx = x - ox, by = y - oy;  // relative to the body's corner
+    RoundedFrame f;
+    f.originX = static_cast<int>(std::ceil(-left));
+    f.originY = static_cast<int>(std::ceil(-top));
+    f.width = f.originX + static_cast<int>(std::ceil(right));
+    f.height = f.originY + static_cast<int>(std::ceil(bottom));
+    return f;
+}
+
+// A pixel's place on one axis: in the shadow's stretched art and in the body's.
+struct RoundedCut {
+    SliceCut shadow, body;
+    bool operator==(const RoundedCut&) const = default;
+};
+
+}  // namespace
+
+Pixmap MakeRoundedSprite(SliceLook look, const engine::RoundedSize& sprite, int* originX,
+                         int* originY) {
+    // Between its corners the art is stretched from one texel, so a large sprite is mostly
+    // repeats: a pixel whose cuts match its left neighbour's, or a row whose cuts match the row
+    // above, is copied rather than shaded again. The colours are those painting each pixel gives.
+    const RoundedFrame f = FrameOf(sprite);
+    if (originX) *originX = f.originX;
+    if (originY) *originY = f.originY;
+    const float w = static_cast<float>(sprite.width), h = static_cast<float>(sprite.height);
+    const engine::SpriteShadow& sh = sprite.shadow;
+    const bool shadow = sh.alpha > 0;
+    const float shadowWidth = w + 2 * sh.spread, shadowHeight = h + 2 * sh.spread;
+    const float shadowCorner = CornerFor(4 * sh.spread, shadowWidth, shadowHeight);
+    const float bodyCorner = CornerFor(sprite.corner, w, h);
+    std::vector<RoundedCut> columns(static_cast<size_t>(std::max(f.width, 0)));
+    for (int x = 0; x < f.width; ++x) {
+        const float bx = (x + 0.5f) - f.originX;
+        if (shadow) columns[x].shadow = CutAt(bx, -sh.spread, shadowWidth, shadowCorner);
+        columns[x].body = CutAt(bx, 0, w, bodyCorner);
+    }
+    auto colour = [&](const RoundedCut& cx, const RoundedCut& cy) {
+        Rgba out{0, 0, 0, 0};
+        if (shadow) {
+            out = SliceFrom(SliceLook::Shadow, cx.shadow, cy.shadow, shadowCorner);
+            out.a *= sh.alpha;
+        }
+        if (!sprite.body) return out;
+        Rgba body = SliceFrom(look, cx.body, cy.body, bodyCorner);
+        if (body.a <= 0) return out.a > 0 ? out : Rgba{body.r, body.g, body.b, 0};
+        return Over(out, body);
+    };
+    Pixmap p{f.width, f.height,
+             std::vector<uint8_t>(static_cast<size_t>(std::max(f.width, 0)) *
+                                  static_cast<size_t>(std::max(f.height, 0)) * 4)};
+    if (f.width <= 0 || f.height <= 0) return p;
+    RoundedCut above;
+    for (int y = 0; y < f.height; ++y) {
+        const float by = (y + 0.5f) - f.originY;
+        RoundedCut row;
+        if (shadow) row.shadow = CutAt(by, sh.drop - sh.spread, shadowHeight, shadowCorner);
+        row.body = CutAt(by, 0, h, bodyCorner);
+        if (y > 0 && row == above) {
+            std::copy_n(p.at(0, y - 1), static_cast<size_t>(f.width) * 4, p.at(0, y));
+            continue;
+        }
+        above = row;
+        for (int x = 0; x < f.width; ++x) {
+            if (x > 0 && columns[x] == columns[x - 1])
+                std::copy_n(p.at(x - 1, y), 4, p.at(x, y));
+            else
+                Store(colour(columns[x], row), p.at(x, y));
+        }
+    }
+    return p;
+}
+
+Pixmap PaintRoundedSpriteEachPixel(SliceLook look, const engine::RoundedSize& sprite, int* originX,
+                                   int* originY) {
+    const RoundedFrame f = FrameOf(sprite);
+    if (originX) *originX = f.originX;
+    if (originY) *originY = f.originY;
+    const float w = static_cast<float>(sprite.width), h = static_cast<float>(sprite.height);
+    const engine::SpriteShadow& sh = sprite.shadow;
+    return Paint(f.width, f.height, [&](float x, float y) {
+        float bx = x - f.originX, by = y - f.originY;  // relative to the body's corner
         Rgba out{0, 0, 0, 0};
         if (sh.alpha > 0) {
             out = SliceAt(SliceLook::Shadow, bx, by, -sh.spread, sh.drop - sh.spread,

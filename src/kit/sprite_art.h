@@ -19,6 +19,10 @@ engine::Pixmap MakeSlice(SliceLook look);
 // then the sprite gives, in one picture drawn unscaled.
 engine::Pixmap MakeRoundedSprite(SliceLook look, const engine::RoundedSize& size, int* originX,
                                  int* originY);
+// The same picture with every pixel shaded on its own: slow, the plain form the one above is
+// checked against.
+engine::Pixmap PaintRoundedSpriteEachPixel(SliceLook look, const engine::RoundedSize& size,
+                                           int* originX, int* originY);
 
 engine::Pixmap MakeDisc(int size);
 engine::Pixmap MakeRing(int size, float thickness);  // thickness as a fraction of the radius
