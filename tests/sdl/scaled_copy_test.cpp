@@ -192,6 +192,20 @@ TEST_P(ScaledCopy, TwoNewSizesBeforeAFlushEachKeepTheirOwnStretch) {
     EXPECT_EQ(Differences(), "");
 }
 
+TEST_P(ScaledCopy, TheScratchPictureHoldsTheStretchAtHandNotTheSpanOfAllOfThem) {
+    // A wide stretch and then a tall one, each too new to be kept: a scratch as wide as the one and as tall
+    // as the other would hold ten times what either needs. Every draw still matches SDL.
+    ClipBoth({});
+    const SDL_FRect wide{5.5f, 5.5f, 300.2f, 20.3f}, tall{40.5f, 5.5f, 20.4f, 230.1f};
+    const size_t span = 301 * 231 * 4;
+    for (const SDL_FRect& at : {wide, tall, wide}) {
+        DrawBoth(at, {255, 255, 255, 255});
+        EXPECT_EQ(Differences(), "");
+        EXPECT_GT(canvas->scratchBytes(), 0u);
+        EXPECT_LT(canvas->scratchBytes(), span / 4) << "a scratch as large as both stretches";
+    }
+}
+
 TEST_P(ScaledCopy, InsideTheKeptBaseTheClipAndTargetComeBack) {
     // A stretch made while drawing into the base picture switches targets; what follows must
     // still go into the base, under the base's clip.

@@ -400,14 +400,24 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
             into = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                      at.w, at.h);
         } else {
-            if (at.w > scratchWidth_ || at.h > scratchHeight_) {
+            // Sized to the stretches at hand: grown to hold both the old and the new one only
+            // when that costs little more (a wide one and then a tall one would otherwise keep
+            // a picture as wide as the one and as tall as the other), shrunk when far too big.
+            auto area = [](int w, int h) { return static_cast<long long>(w) * h; };
+            const bool fits = at.w <= scratchWidth_ && at.h <= scratchHeight_;
+            const bool wasteful = area(scratchWidth_, scratchHeight_) > 16 * area(at.w, at.h);
+            if (!fits || wasteful) {
+                // A little room over, so a stretch that swells frame by frame does not make a
+                // new picture on every frame.
+                int w = std::min(at.w + at.w / 8, kLargestStretch);
+                int h = std::min(at.h + at.h / 8, kLargestStretch);
+                const int bothW = std::max(w, scratchWidth_), bothH = std::max(h, scratchHeight_);
+                if (!wasteful && area(bothW, bothH) <= 2 * area(w, h)) w = bothW, h = bothH;
                 if (scratch_) SDL_DestroyTexture(scratch_);
-                scratchWidth_ = std::max(scratchWidth_, at.w);
-                scratchHeight_ = std::max(scratchHeight_, at.h);
-                scratch_ =
-                    SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                      scratchWidth_, scratchHeight_);
-                if (!scratch_) scratchWidth_ = scratchHeight_ = 0;
+                scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, w, h);
+                scratchWidth_ = scratch_ ? w : 0;
+                scratchHeight_ = scratch_ ? h : 0;
             }
             into = scratch_;
         }

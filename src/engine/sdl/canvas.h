@@ -74,6 +74,10 @@ class SdlCanvas final : public Canvas {
     const TextureCache& emojiCache() const { return emoji_; }
     const TextureCache& spriteCache() const { return sprites_; }
     const TextureCache& stretchCache() const { return stretches_; }
+    // The bytes of the one scratch picture for stretches not kept.
+    size_t scratchBytes() const {
+        return static_cast<size_t>(scratchWidth_) * static_cast<size_t>(scratchHeight_) * 4;
+    }
     const FontLibrary& fonts() const { return fonts_; }
     void SetCacheBudgets(size_t textBytes, size_t emojiBytes, size_t spriteBytes) {
         lines_.SetCapacity(textBytes);
