@@ -193,9 +193,8 @@ class Screen {
     bool ready() const { return ready_; }
     engine::TextMeasurer& backendMeasurer() { return backend_->measurer(); }
     engine::World& world() { return *world_; }
-    const engine::sdl::SdlCanvas* sdlCanvas() const {
-        return backend_ ? dynamic_cast<const engine::sdl::SdlCanvas*>(&backend_->canvas())
-                        : nullptr;
+    engine::sdl::SdlCanvas* sdlCanvas() {
+        return backend_ ? dynamic_cast<engine::sdl::SdlCanvas*>(&backend_->canvas()) : nullptr;
     }
 
     // One frame as the app's loop runs it.
@@ -413,6 +412,36 @@ void BM_GoalRedraw(benchmark::State& state) {
 BENCHMARK(BM_GoalRedraw)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// A panel's first still frames with nothing kept, as when it is first shown: its pictures, text
+// lines and the kept bottom all made again. Three frames, as long as a still size takes to get a
+// picture of its own. range(0): 5 settings, 6 how to play, 7 success (as BM_GoalRedraw).
+void BM_GoalPanelFirstFrames(benchmark::State& state) {
+    engine::RecordingLog quiet;
+    const int which = static_cast<int>(state.range(0));
+    Screen screen(state, 1, true, {.width = kPhoneWidth});
+    if (!screen.ready()) return;
+    const char* const panels[] = {"SettingsPanel", "HowToPlay1", "PanelNextLevel"};
+    Object* panel = screen.world().FindByName(panels[which - 5]);
+    engine::sdl::SdlCanvas* canvas = screen.sdlCanvas();
+    if (!panel || !canvas) {
+        state.SkipWithError("no such panel or no canvas of our own");
+        return;
+    }
+    panel->SetActive(true);
+    for (int i = 0; i < 90; ++i) screen.Frame();  // shown and settled
+    for (auto _ : state) {
+        state.PauseTiming();
+        canvas->ForgetTextures();
+        state.ResumeTiming();
+        for (int i = 0; i < 3; ++i) {
+            screen.world().ForceRedrawFromScratch();
+            screen.Frame();
+        }
+    }
+    state.SetLabel(std::string(kGoalScreens[which]) + ", three first frames");
+}
+BENCHMARK(BM_GoalPanelFirstFrames)->DenseRange(5, 7, 1)->Unit(benchmark::kMillisecond);
 
 // A canvas that takes the draw calls and draws nothing: what the engine costs up to the renderer.
 class NoCanvas final : public engine::Canvas {
