@@ -193,8 +193,8 @@ TEST_P(ScaledCopy, TwoNewSizesBeforeAFlushEachKeepTheirOwnStretch) {
 }
 
 TEST_P(ScaledCopy, TheScratchPictureHoldsTheStretchAtHandNotTheSpanOfAllOfThem) {
-    // A wide stretch and then a tall one, each too new to be kept: a scratch as wide as the one and as tall
-    // as the other would hold ten times what either needs. Every draw still matches SDL.
+    // A wide stretch and then a tall one, each too new to be kept: a scratch as wide as the one and
+    // as tall as the other would hold ten times what either needs. Every draw still matches SDL.
     ClipBoth({});
     const SDL_FRect wide{5.5f, 5.5f, 300.2f, 20.3f}, tall{40.5f, 5.5f, 20.4f, 230.1f};
     const size_t span = 301 * 231 * 4;
@@ -254,6 +254,40 @@ TEST_P(ScaledCopy, RoundedSpritesDrawnInPiecesMatchThePiecesSdlStretches) {
         both("tile", {30.3f - grow / 2, 20.6f, 60.4f + grow, 50.2f + grow}, {1, 1, 1, 1});
         both("tile", {150.7f, 40.2f, 41.3f + grow, 70.9f - grow}, {0.9f, 0.5f, 0.3f, 0.6f});
         both("button", {-200.4f, -300.6f, 700.2f, 720.8f}, {1, 1, 1, 0.8f});
+        EXPECT_EQ(Differences(), "") << "frame " << frame;
+    }
+}
+
+TEST_P(ScaledCopy, TurnedRoundedSpritesMatchTheMeshSdlFills) {
+    // Set at a slant, a rounded sprite is one textured mesh that SDL fills and blends pixel by
+    // pixel; against a canvas that leaves every mesh to SDL, from the first draw (filled by SDL)
+    // to the ones drawn from the kept fill: untinted, tinted, translucent, shadowed, over an
+    // edge, under a clip, and one turning every frame.
+    SpriteRegistry sprites = kit::GameSprites();
+    SdlCanvas plain(theirRenderer, fonts, Vec2{kWidth, kHeight}, sprites);
+    SdlCanvas kept(ourRenderer, fonts, Vec2{kWidth, kHeight}, sprites);
+    plain.SetKeepsStretches(false);
+    for (SdlCanvas* c : {&plain, &kept}) {
+        c->SetLetterbox(Letterbox::Fit(kWidth, kHeight, {kWidth, kHeight}));
+        c->SetSightingsToSettle(3);
+        if (GetParam()) c->SetSoftwareTarget(c == &kept ? ours : theirs);
+    }
+    auto both = [&](std::string_view sprite, Rect at, Color tint, float degrees) {
+        kept.DrawSprite(sprite, at, tint, degrees);
+        plain.DrawSprite(sprite, at, tint, degrees);
+    };
+    const Rect clip{60, 40, 120, 90};
+    for (int frame = 0; frame < 6; ++frame) {
+        for (SdlCanvas* c : {&plain, &kept}) c->SetClip(nullptr);
+        both("tile", {30.3f, 20.6f, 60.4f, 50.2f}, {1, 1, 1, 1}, 8);
+        both("tile", {150.7f, 40.2f, 41.3f, 70.9f}, {0.9f, 0.5f, 0.3f, 0.6f}, -12.5f);
+        both("button", {100.4f, 140.6f, 150.2f, 60.8f}, {1, 1, 1, 0.8f}, 4);
+        both("tile", {280.2f, 190.1f, 70.3f, 70.7f}, {0.2f, 0.8f, 1, 1}, 30);
+        both("tile", {200.5f, 100.5f, 50.f, 50.f}, {1, 1, 1, 1}, 3.f * static_cast<float>(frame));
+        both("tile", {-20.4f, -15.7f, 60.2f, 50.3f}, {1, 1, 1, 1}, 20);
+        both("tile", {290.6f, 210.3f, 50.1f, 50.6f}, {0.7f, 0.7f, 1, 0.95f}, -40);
+        for (SdlCanvas* c : {&plain, &kept}) c->SetClip(&clip);
+        both("tile", {50.6f, 30.3f, 90.1f, 80.4f}, {1, 0.9f, 0.8f, 0.9f}, 15);
         EXPECT_EQ(Differences(), "") << "frame " << frame;
     }
 }

@@ -461,6 +461,101 @@ std::string BitsOf(float v) {
 }
 }  // namespace
 
+bool SdlCanvas::TurnedMesh(SDL_Texture* texture, const std::string& key, const SDL_Vertex* vertices,
+                           const int* indices, int count, SDL_Color tint) {
+    // SDL's software renderer fills a textured mesh triangle by triangle, blending each pixel
+    // with its generic formula as it goes. Filled once, white and unblended, into a clear target
+    // of our own, the mesh leaves the very pixels that are blended; blending those later with the
+    // colour is the same arithmetic, so a mesh that stays put (a tile set at a slant) is drawn
+    // from a kept picture. SDL places a vertex at its position cut to whole pixels, so the mesh
+    // moved by whole pixels toward the origin (never past it, where cutting rounds the other way,
+    // so the move is exact in floats too) fills the same pixels, moved.
+    if (!softwareRenderer_ || !keepsStretches_ || !software_) return false;
+    if (DirectTarget().empty()) return false;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    std::string name = key + "\003mesh";
+    for (int i = 0; i < 16; ++i) {
+        const SDL_FPoint at = vertices[i].position;
+        if (!(std::abs(at.x) < 1e6f && std::abs(at.y) < 1e6f)) return false;
+        minX = i ? std::min(minX, at.x) : at.x, maxX = i ? std::max(maxX, at.x) : at.x;
+        minY = i ? std::min(minY, at.y) : at.y, maxY = i ? std::max(maxY, at.y) : at.y;
+        name += ':' + BitsOf(at.x) + ',' + BitsOf(at.y);
+    }
+    const float offsetX = std::max(0.f, std::floor(minX) - 1);
+    const float offsetY = std::max(0.f, std::floor(minY) - 1);
+    constexpr float kLargestMesh = 1024;  // pixels a side of the clear target
+    if (maxX - offsetX + 3 > kLargestMesh || maxY - offsetY + 3 > kLargestMesh) return false;
+    const int width = static_cast<int>(std::ceil(maxX - offsetX)) + 3;
+    const int height = static_cast<int>(std::ceil(maxY - offsetY)) + 3;
+    const TextureCache::Entry* entry = stretches_.Find(name);
+    if (!entry) {
+        // A slant that changes every frame is left to SDL: it would be made and dropped.
+        if (stretchSightings_.size() > 4096) stretchSightings_.clear();
+        if (++stretchSightings_[name] < sightingsToSettle_) return false;
+        stretchSightings_.erase(name);
+        TextureCache::Entry made;
+        SDL_Texture* into = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_TARGET, width, height);
+        SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+        bool done = into && SDL_SetRenderTarget(renderer_, into) == 0;
+        std::vector<uint32_t> argb;
+        if (done) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            SDL_Vertex moved[16];
+            for (int i = 0; i < 16; ++i) {
+                moved[i] = vertices[i];
+                moved[i].position.x -= offsetX;
+                moved[i].position.y -= offsetY;
+                moved[i].color = {255, 255, 255, 255};
+            }
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            done = SDL_RenderGeometry(renderer_, texture, moved, 16, indices, count) == 0;
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            if (done) {
+                argb.resize(static_cast<size_t>(width) * height);
+                done = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                            argb.data(), width * 4) == 0;
+            }
+        }
+        if (into) SDL_SetRenderTarget(renderer_, frame);
+        if (into) SDL_DestroyTexture(into);
+        ApplyClip();
+        if (done) {
+            // Only the part that is not clear is kept.
+            int x0 = width, y0 = height, x1 = -1, y1 = -1;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (argb[static_cast<size_t>(y) * width + x]) {
+                        x0 = std::min(x0, x), x1 = std::max(x1, x);
+                        y0 = std::min(y0, y), y1 = std::max(y1, y);
+                    }
+            std::vector<uint32_t> kept;
+            if (x1 >= x0)
+                for (int y = y0; y <= y1; ++y)
+                    kept.insert(kept.end(), argb.begin() + static_cast<ptrdiff_t>(y) * width + x0,
+                                argb.begin() + static_cast<ptrdiff_t>(y) * width + x1 + 1);
+            const int w = std::max(x1 - x0 + 1, 0), h = std::max(y1 - y0 + 1, 0);
+            made.picture = std::make_shared<const compose::Picture>(w, h, std::move(kept));
+            made.width = w;
+            made.height = h;
+            made.originX = static_cast<int>(offsetX) + x0;
+            made.baseline = static_cast<int>(offsetY) + y0;
+        }
+        entry = &stretches_.Insert(name, made);
+    }
+    if (!entry->picture) return false;
+    if (entry->picture->empty()) return true;  // all clear: nothing shows
+    const compose::Target onto = DirectTarget();
+    if (onto.empty()) return false;
+    compose::Modulation modulation = compose::Modulation::Of(tint);
+    modulation.generic = true;
+    compose::Copy(onto, directClip_, *entry->picture, nullptr, entry->originX, entry->baseline,
+                  modulation, compose::Blend::Blend);
+    return true;
+}
+
 bool SdlCanvas::TurnedCopy(SDL_Texture* texture, const std::string& key, const Piece& piece,
                            Color tint, float rotation) {
     // SDL's software renderer turns a copy by stretching it if need be, turning that into a
@@ -620,6 +715,7 @@ void SdlCanvas::NineSlice(SDL_Texture* texture, const std::string& key, Rect r, 
             }
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
+        if (TurnedMesh(texture, key, vertices, indices, n, colour)) return;
         SDL_RenderGeometry(renderer_, texture, vertices, 16, indices, n);
         return;
     }

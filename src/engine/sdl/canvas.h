@@ -19,6 +19,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine::sdl {
 
@@ -132,6 +133,10 @@ class SdlCanvas final : public Canvas {
     // once for that turn, size and centre; false when it is left to SDL.
     bool TurnedCopy(SDL_Texture* texture, const std::string& key, const Piece& piece, Color tint,
                     float rotation);
+    // A turned nine-slice mesh (16 vertices, `count` indices, one colour) with the pixels SDL's
+    // software renderer gives, from the mesh filled once unblended; false when left to SDL.
+    bool TurnedMesh(SDL_Texture* texture, const std::string& key, const SDL_Vertex* vertices,
+                    const int* indices, int count, SDL_Color tint);
     // An unturned copy of `texture` (kept under `key`) scaled to `target`, with the pixels SDL's
     // software renderer gives: there, from a stretch of the source made once for that size.
     void ScaledCopy(SDL_Texture* texture, const std::string& key, const SDL_Rect* source,

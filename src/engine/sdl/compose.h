@@ -51,8 +51,11 @@ enum class Blend {
 // Colour and alpha modulation (SDL's colour mod and alpha mod); 255s leave the picture as it is.
 struct Modulation {
     uint8_t r = 255, g = 255, b = 255, a = 255;
+    // Blended by SDL's generic formula even with all four at 255, as SDL blends the triangles
+    // of a textured mesh; its plain blit of an unmodulated picture rounds edges a little apart.
+    bool generic = false;
     static Modulation Of(SDL_Color c) { return {c.r, c.g, c.b, c.a}; }
-    bool none() const { return (r & g & b & a) == 255; }
+    bool none() const { return !generic && (r & g & b & a) == 255; }
 };
 
 // An ARGB8888 picture with its rows' runs of transparent, opaque and in-between pixels, found
