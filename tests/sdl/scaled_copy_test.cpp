@@ -231,23 +231,40 @@ TEST_P(ScaledCopy, InsideTheKeptBaseTheClipAndTargetComeBack) {
     SDL_DestroyTexture(base);
 }
 
+// The game's art on two canvases over the fixture's two surfaces: one keeps its stretches, turns
+// and meshes, the other leaves every piece to SDL.
+struct GameArt {
+    explicit GameArt(ScaledCopy& on)
+        : sprites(kit::GameSprites()),
+          plain(on.theirRenderer, on.fonts, Vec2{kWidth, kHeight}, sprites),
+          kept(on.ourRenderer, on.fonts, Vec2{kWidth, kHeight}, sprites) {
+        plain.SetKeepsStretches(false);
+        for (SdlCanvas* c : {&plain, &kept}) {
+            c->SetLetterbox(Letterbox::Fit(kWidth, kHeight, {kWidth, kHeight}));
+            c->SetSightingsToSettle(3);
+            if (on.GetParam()) c->SetSoftwareTarget(c == &kept ? on.ours : on.theirs);
+            c->SetClip(nullptr);
+        }
+    }
+    void Both(std::string_view sprite, Rect at, Color tint, float degrees) {
+        kept.DrawSprite(sprite, at, tint, degrees);
+        plain.DrawSprite(sprite, at, tint, degrees);
+    }
+    void Clip(const Rect* clip) {
+        kept.SetClip(clip);
+        plain.SetClip(clip);
+    }
+    SpriteRegistry sprites;
+    SdlCanvas plain, kept;
+};
+
 TEST_P(ScaledCopy, RoundedSpritesDrawnInPiecesMatchThePiecesSdlStretches) {
     // The game's art drawn in pieces: a tile swelling a pixel a frame (pieces of sizes seen once)
     // and a large button with a shadow (always in pieces, so its pieces' stretches are kept),
     // translucent too; against a canvas that leaves every piece to SDL.
-    SpriteRegistry sprites = kit::GameSprites();
-    SdlCanvas plain(theirRenderer, fonts, Vec2{kWidth, kHeight}, sprites);
-    SdlCanvas kept(ourRenderer, fonts, Vec2{kWidth, kHeight}, sprites);
-    plain.SetKeepsStretches(false);
-    for (SdlCanvas* c : {&plain, &kept}) {
-        c->SetLetterbox(Letterbox::Fit(kWidth, kHeight, {kWidth, kHeight}));
-        c->SetSightingsToSettle(3);
-        if (GetParam()) c->SetSoftwareTarget(c == &kept ? ours : theirs);
-        c->SetClip(nullptr);
-    }
+    GameArt art(*this);
     auto both = [&](std::string_view sprite, Rect at, Color tint) {
-        kept.DrawSprite(sprite, at, tint, 0);
-        plain.DrawSprite(sprite, at, tint, 0);
+        art.Both(sprite, at, tint, 0);
     };
     for (int frame = 0; frame < 6; ++frame) {
         const float grow = 1.5f * static_cast<float>(frame);
@@ -263,22 +280,13 @@ TEST_P(ScaledCopy, TurnedRoundedSpritesMatchTheMeshSdlFills) {
     // pixel; against a canvas that leaves every mesh to SDL, from the first draw (filled by SDL)
     // to the ones drawn from the kept fill: untinted, tinted, translucent, shadowed, over an
     // edge, under a clip, and one turning every frame.
-    SpriteRegistry sprites = kit::GameSprites();
-    SdlCanvas plain(theirRenderer, fonts, Vec2{kWidth, kHeight}, sprites);
-    SdlCanvas kept(ourRenderer, fonts, Vec2{kWidth, kHeight}, sprites);
-    plain.SetKeepsStretches(false);
-    for (SdlCanvas* c : {&plain, &kept}) {
-        c->SetLetterbox(Letterbox::Fit(kWidth, kHeight, {kWidth, kHeight}));
-        c->SetSightingsToSettle(3);
-        if (GetParam()) c->SetSoftwareTarget(c == &kept ? ours : theirs);
-    }
+    GameArt art(*this);
     auto both = [&](std::string_view sprite, Rect at, Color tint, float degrees) {
-        kept.DrawSprite(sprite, at, tint, degrees);
-        plain.DrawSprite(sprite, at, tint, degrees);
+        art.Both(sprite, at, tint, degrees);
     };
     const Rect clip{60, 40, 120, 90};
     for (int frame = 0; frame < 6; ++frame) {
-        for (SdlCanvas* c : {&plain, &kept}) c->SetClip(nullptr);
+        art.Clip(nullptr);
         both("tile", {30.3f, 20.6f, 60.4f, 50.2f}, {1, 1, 1, 1}, 8);
         both("tile", {150.7f, 40.2f, 41.3f, 70.9f}, {0.9f, 0.5f, 0.3f, 0.6f}, -12.5f);
         both("button", {100.4f, 140.6f, 150.2f, 60.8f}, {1, 1, 1, 0.8f}, 4);
@@ -286,7 +294,7 @@ TEST_P(ScaledCopy, TurnedRoundedSpritesMatchTheMeshSdlFills) {
         both("tile", {200.5f, 100.5f, 50.f, 50.f}, {1, 1, 1, 1}, 3.f * static_cast<float>(frame));
         both("tile", {-20.4f, -15.7f, 60.2f, 50.3f}, {1, 1, 1, 1}, 20);
         both("tile", {290.6f, 210.3f, 50.1f, 50.6f}, {0.7f, 0.7f, 1, 0.95f}, -40);
-        for (SdlCanvas* c : {&plain, &kept}) c->SetClip(&clip);
+        art.Clip(&clip);
         both("tile", {50.6f, 30.3f, 90.1f, 80.4f}, {1, 0.9f, 0.8f, 0.9f}, 15);
         EXPECT_EQ(Differences(), "") << "frame " << frame;
     }

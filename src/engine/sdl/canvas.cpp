@@ -454,12 +454,60 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
 }
 
 namespace {
+// The part of `argb` (`width` x `height` pixels, row after row) that is not clear, with its top
+// left corner in it: around a turned or slanted picture all is clear, which blends to nothing.
+std::shared_ptr<const compose::Picture> NotClear(const std::vector<uint32_t>& argb, int width,
+                                                 int height, int* left, int* top) {
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (argb[static_cast<size_t>(y) * width + x]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    std::vector<uint32_t> kept;
+    if (x1 >= x0)
+        for (int y = y0; y <= y1; ++y)
+            kept.insert(kept.end(), argb.begin() + static_cast<ptrdiff_t>(y) * width + x0,
+                        argb.begin() + static_cast<ptrdiff_t>(y) * width + x1 + 1);
+    *left = x1 >= x0 ? x0 : 0;
+    *top = x1 >= x0 ? y0 : 0;
+    const int w = std::max(x1 - x0 + 1, 0), h = std::max(y1 - y0 + 1, 0);
+    return std::make_shared<const compose::Picture>(w, h, std::move(kept));
+}
 std::string BitsOf(float v) {
     uint32_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     return std::to_string(bits);
 }
 }  // namespace
+
+SDL_Texture* SdlCanvas::DrawnIntoClear(int width, int height, const std::function<bool()>& draw,
+                                       std::vector<uint32_t>* argb) {
+    SDL_Texture* into = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!into) return nullptr;
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    bool done = SDL_SetRenderTarget(renderer_, into) == 0;
+    if (done) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        done = draw();
+        if (done && argb) {
+            argb->resize(static_cast<size_t>(width) * height);
+            done = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb->data(),
+                                        width * 4) == 0;
+        }
+    }
+    SDL_SetRenderTarget(renderer_, frame);
+    ApplyClip();
+    if (!done) {
+        SDL_DestroyTexture(into);
+        return nullptr;
+    }
+    return into;
+}
 
 bool SdlCanvas::TurnedMesh(SDL_Texture* texture, const std::string& key, const SDL_Vertex* vertices,
                            const int* indices, int count, SDL_Color tint) {
@@ -494,15 +542,8 @@ bool SdlCanvas::TurnedMesh(SDL_Texture* texture, const std::string& key, const S
         if (++stretchSightings_[name] < sightingsToSettle_) return false;
         stretchSightings_.erase(name);
         TextureCache::Entry made;
-        SDL_Texture* into = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_TARGET, width, height);
-        SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
-        bool done = into && SDL_SetRenderTarget(renderer_, into) == 0;
         std::vector<uint32_t> argb;
-        if (done) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-            SDL_RenderClear(renderer_);
+        auto fill = [&] {
             SDL_Vertex moved[16];
             for (int i = 0; i < 16; ++i) {
                 moved[i] = vertices[i];
@@ -511,37 +552,19 @@ bool SdlCanvas::TurnedMesh(SDL_Texture* texture, const std::string& key, const S
                 moved[i].color = {255, 255, 255, 255};
             }
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-            done = SDL_RenderGeometry(renderer_, texture, moved, 16, indices, count) == 0;
+            const bool filled =
+                SDL_RenderGeometry(renderer_, texture, moved, 16, indices, count) == 0;
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            if (done) {
-                argb.resize(static_cast<size_t>(width) * height);
-                done = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                            argb.data(), width * 4) == 0;
-            }
-        }
-        if (into) SDL_SetRenderTarget(renderer_, frame);
-        if (into) SDL_DestroyTexture(into);
-        ApplyClip();
-        if (done) {
-            // Only the part that is not clear is kept.
-            int x0 = width, y0 = height, x1 = -1, y1 = -1;
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    if (argb[static_cast<size_t>(y) * width + x]) {
-                        x0 = std::min(x0, x), x1 = std::max(x1, x);
-                        y0 = std::min(y0, y), y1 = std::max(y1, y);
-                    }
-            std::vector<uint32_t> kept;
-            if (x1 >= x0)
-                for (int y = y0; y <= y1; ++y)
-                    kept.insert(kept.end(), argb.begin() + static_cast<ptrdiff_t>(y) * width + x0,
-                                argb.begin() + static_cast<ptrdiff_t>(y) * width + x1 + 1);
-            const int w = std::max(x1 - x0 + 1, 0), h = std::max(y1 - y0 + 1, 0);
-            made.picture = std::make_shared<const compose::Picture>(w, h, std::move(kept));
-            made.width = w;
-            made.height = h;
-            made.originX = static_cast<int>(offsetX) + x0;
-            made.baseline = static_cast<int>(offsetY) + y0;
+            return filled;
+        };
+        if (SDL_Texture* into = DrawnIntoClear(width, height, fill, &argb)) {
+            SDL_DestroyTexture(into);
+            int left = 0, top = 0;
+            made.picture = NotClear(argb, width, height, &left, &top);
+            made.width = made.picture->width();
+            made.height = made.picture->height();
+            made.originX = static_cast<int>(offsetX) + left;
+            made.baseline = static_cast<int>(offsetY) + top;
         }
         entry = &stretches_.Insert(name, made);
     }
@@ -604,15 +627,8 @@ bool SdlCanvas::TurnedCopy(SDL_Texture* texture, const std::string& key, const P
         if (++stretchSightings_[name] < sightingsToSettle_) return false;
         stretchSightings_.erase(name);
         TextureCache::Entry made;
-        SDL_Texture* into = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_TARGET, width, height);
-        SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
-        bool done = into && SDL_SetRenderTarget(renderer_, into) == 0;
         std::vector<uint32_t> argb;
-        if (done) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-            SDL_RenderClear(renderer_);
+        auto turn = [&] {
             Uint8 r = 255, g = 255, b = 255, a = 255;
             SDL_GetTextureColorMod(texture, &r, &g, &b);
             SDL_GetTextureAlphaMod(texture, &a);
@@ -621,49 +637,30 @@ bool SdlCanvas::TurnedCopy(SDL_Texture* texture, const std::string& key, const P
             // Unblended, SDL puts the turned picture's own pixels down, alpha too.
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
             const SDL_FRect placed{left, top, static_cast<float>(at.w), static_cast<float>(at.h)};
-            done = SDL_RenderCopyExF(renderer_, texture, &from, &placed, angle, &centre,
-                                     SDL_FLIP_NONE) == 0;
+            const bool turned = SDL_RenderCopyExF(renderer_, texture, &from, &placed, angle,
+                                                  &centre, SDL_FLIP_NONE) == 0;
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(texture, r, g, b);
             SDL_SetTextureAlphaMod(texture, a);
-            if (done && software_) {
-                argb.resize(static_cast<size_t>(width) * height);
-                done = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                            argb.data(), width * 4) == 0;
+            return turned;
+        };
+        if (SDL_Texture* into = DrawnIntoClear(width, height, turn, software_ ? &argb : nullptr)) {
+            if (software_) {
+                SDL_DestroyTexture(into);
+                int x0 = 0, y0 = 0;
+                made.picture = NotClear(argb, width, height, &x0, &y0);
+                made.width = made.picture->width();
+                made.height = made.picture->height();
+                made.originX = static_cast<int>(left) - x0;
+                made.baseline = static_cast<int>(top) - y0;
+            } else {
+                SDL_SetTextureBlendMode(into, SDL_BLENDMODE_BLEND);
+                made.texture = into;
+                made.width = width;
+                made.height = height;
+                made.originX = static_cast<int>(left);
+                made.baseline = static_cast<int>(top);
             }
-        }
-        if (into) SDL_SetRenderTarget(renderer_, frame);
-        ApplyClip();
-        if (done && software_) {
-            // Only the part that is not clear is kept.
-            int x0 = width, y0 = height, x1 = -1, y1 = -1;
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    if (argb[static_cast<size_t>(y) * width + x]) {
-                        x0 = std::min(x0, x), x1 = std::max(x1, x);
-                        y0 = std::min(y0, y), y1 = std::max(y1, y);
-                    }
-            std::vector<uint32_t> kept;
-            if (x1 >= x0)
-                for (int y = y0; y <= y1; ++y)
-                    kept.insert(kept.end(), argb.begin() + static_cast<ptrdiff_t>(y) * width + x0,
-                                argb.begin() + static_cast<ptrdiff_t>(y) * width + x1 + 1);
-            const int w = std::max(x1 - x0 + 1, 0), h = std::max(y1 - y0 + 1, 0);
-            made.picture = std::make_shared<const compose::Picture>(w, h, std::move(kept));
-            made.width = w;
-            made.height = h;
-            made.originX = static_cast<int>(left) - x0;
-            made.baseline = static_cast<int>(top) - y0;
-            if (into) SDL_DestroyTexture(into);
-        } else if (done) {
-            SDL_SetTextureBlendMode(into, SDL_BLENDMODE_BLEND);
-            made.texture = into;
-            made.width = width;
-            made.height = height;
-            made.originX = static_cast<int>(left);
-            made.baseline = static_cast<int>(top);
-        } else if (into) {
-            SDL_DestroyTexture(into);
         }
         entry = &stretches_.Insert(name, made);
     }

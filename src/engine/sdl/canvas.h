@@ -133,6 +133,11 @@ class SdlCanvas final : public Canvas {
     // once for that turn, size and centre; false when it is left to SDL.
     bool TurnedCopy(SDL_Texture* texture, const std::string& key, const Piece& piece, Color tint,
                     float rotation);
+    // Draws by `draw` into a clear target `width` x `height` of its own, with no clip, and reads
+    // its pixels into `argb` when asked; the frame's target and clip come back. The target (the
+    // caller's), or null when it could not be made, drawn or read.
+    SDL_Texture* DrawnIntoClear(int width, int height, const std::function<bool()>& draw,
+                                std::vector<uint32_t>* argb);
     // A turned nine-slice mesh (16 vertices, `count` indices, one colour) with the pixels SDL's
     // software renderer gives, from the mesh filled once unblended; false when left to SDL.
     bool TurnedMesh(SDL_Texture* texture, const std::string& key, const SDL_Vertex* vertices,
