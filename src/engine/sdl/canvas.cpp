@@ -392,11 +392,9 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
         picture = entry->texture;
         pixels = entry->picture;
     } else {
-        if (stretchSightings_.size() > 4096) stretchSightings_.clear();
-        const bool settled = ++stretchSightings_[name] >= sightingsToSettle_;
+        const bool settled = StretchSettled(name);
         SDL_Texture* into = nullptr;
         if (settled) {
-            stretchSightings_.erase(name);
             into = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                      at.w, at.h);
         } else {
@@ -538,9 +536,7 @@ bool SdlCanvas::TurnedMesh(SDL_Texture* texture, const std::string& key, const S
     const TextureCache::Entry* entry = stretches_.Find(name);
     if (!entry) {
         // A slant that changes every frame is left to SDL: it would be made and dropped.
-        if (stretchSightings_.size() > 4096) stretchSightings_.clear();
-        if (++stretchSightings_[name] < sightingsToSettle_) return false;
-        stretchSightings_.erase(name);
+        if (!StretchSettled(name)) return false;
         TextureCache::Entry made;
         std::vector<uint32_t> argb;
         auto fill = [&] {
@@ -623,9 +619,7 @@ bool SdlCanvas::TurnedCopy(SDL_Texture* texture, const std::string& key, const P
     const TextureCache::Entry* entry = stretches_.Find(name);
     if (!entry) {
         // A turn that changes every frame is left to SDL: it would be made and dropped.
-        if (stretchSightings_.size() > 4096) stretchSightings_.clear();
-        if (++stretchSightings_[name] < sightingsToSettle_) return false;
-        stretchSightings_.erase(name);
+        if (!StretchSettled(name)) return false;
         TextureCache::Entry made;
         std::vector<uint32_t> argb;
         auto turn = [&] {
@@ -918,6 +912,13 @@ bool SdlCanvas::ExactUnderClip(std::string_view sprite, Rect rect, Color tint, f
                made(":right");
     if (look.shadow.alpha > 0 && tint.a < 0.999f) return made(":shadow") && made(":body");
     return made("");
+}
+
+bool SdlCanvas::StretchSettled(const std::string& name) {
+    if (stretchSightings_.size() > 4096) stretchSightings_.clear();
+    if (++stretchSightings_[name] < sightingsToSettle_) return false;
+    stretchSightings_.erase(name);
+    return true;
 }
 
 bool SdlCanvas::Settled(const std::string& key) {

@@ -163,6 +163,8 @@ class SdlCanvas final : public Canvas {
     bool SizedSprite(std::string_view sprite, const SpriteArt& art, Rect px, Color tint);
     // Whether a rounded sprite drawn at the size `key` names gets its picture now.
     bool Settled(const std::string& key);
+    // Whether a stretch, turn or slant seen again has been seen often enough to be kept.
+    bool StretchSettled(const std::string& name);
     bool LargeSprite(std::string_view sprite, const SpriteArt& art, const RoundedSize& look,
                      float x0, float y0, Color tint);
     // A flat rect of the tint (canvas units), turned about its centre: lines are drawn with it.
