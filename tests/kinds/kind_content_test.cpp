@@ -1,6 +1,7 @@
 // Each kind loads and checks its own content: what the game, content_check and the tests that
 // load the shipped levels rely on when they go through the kinds table.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,7 @@ class ContentFolder : public ::testing::Test {
     // The folder as it starts: a copy of each kind's shipped file.
     void Fresh() {
         dir_ = fs::temp_directory_path() /
-               ("bexani-kinds-" +
+               ("bexani-kinds-" + std::to_string(::getpid()) + "-" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);

@@ -1,6 +1,7 @@
 #pragma once
 // The game's source files, read line by line, for the rules the compiler cannot see.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -42,7 +43,8 @@ class ScratchTree : public ::testing::Test {
     void SetUp() override {
         const auto* test = ::testing::UnitTest::GetInstance();
         root_ = std::filesystem::temp_directory_path() /
-                ("source_rules_" + std::to_string(test->random_seed()) + "_" +
+                ("source_rules_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(test->random_seed()) + "_" +
                  test->current_test_info()->test_suite_name() + "_" +
                  test->current_test_info()->name());
         std::filesystem::remove_all(root_);
