@@ -1079,6 +1079,21 @@ void DrawRange(const std::vector<DrawCommand>& commands, std::size_t from, std::
             DrawOne(commands[i], canvas);
 }
 
+// Draws `commands` in full over the backdrop, or only inside each of `regions`.
+void Redraw(const std::vector<DrawCommand>& commands, bool full, const std::vector<Rect>& regions,
+            Canvas& canvas, TextMeasurer& measurer, Color top, Color bottom) {
+    if (full) {
+        Replay(commands, canvas, top, bottom);
+        return;
+    }
+    for (const Rect& region : regions) {
+        canvas.SetClip(&region);
+        canvas.Clear(top, bottom);
+        DrawRange(commands, 0, commands.size(), &region, canvas, measurer);
+    }
+    canvas.SetClip(nullptr);
+}
+
 // Which commands above the base's bottom `split` go into the base too: those drawn the same for
 // `frames` frames that nothing left over the base before them reaches. Drawn into the base out of
 // turn they still come out in order: what is drawn over the base before one of them does not
@@ -1161,16 +1176,7 @@ bool World::Draw(Canvas& target) {
     }
     if (!withBase) {
         forceRedraw_ = false;
-        if (full) {
-            Replay(commands, target, backgroundTop, backgroundBottom);
-        } else {
-            for (const Rect& region : regions) {
-                target.SetClip(&region);
-                target.Clear(backgroundTop, backgroundBottom);
-                DrawRange(commands, 0, commands.size(), &region, target, measurer_);
-            }
-            target.SetClip(nullptr);
-        }
+        Redraw(commands, full, regions, target, measurer_, backgroundTop, backgroundBottom);
     } else {
         // The base follows the steady bottom: up only on a still frame or when the whole screen is
         // drawn anyway, where adding to it costs little.
@@ -1224,16 +1230,8 @@ bool World::Draw(Canvas& target) {
             }
             target.BeginBase();
             const bool intoBase = target.HasBase();
-            if (baseFull) {
-                Replay(bottom, target, backgroundTop, backgroundBottom);
-            } else {
-                for (const Rect& region : baseRegions) {
-                    target.SetClip(&region);
-                    target.Clear(backgroundTop, backgroundBottom);
-                    DrawRange(bottom, 0, bottom.size(), &region, target, measurer_);
-                }
-                target.SetClip(nullptr);
-            }
+            Redraw(bottom, baseFull, baseRegions, target, measurer_, backgroundTop,
+                   backgroundBottom);
             target.EndBase();
             *baseDraw_ = std::move(bottom);
             baseSplit_ = split;
