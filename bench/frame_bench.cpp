@@ -430,15 +430,22 @@ void BM_GoalPanelFirstFrames(benchmark::State& state) {
     }
     panel->SetActive(true);
     for (int i = 0; i < 90; ++i) screen.Frame();  // shown and settled
+    // Pictures painted into fresh buffers show as page faults: malloc maps each large one anew.
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         canvas->ForgetTextures();
+        const long before = MinorFaults();
         state.ResumeTiming();
         for (int i = 0; i < 3; ++i) {
             screen.world().ForceRedrawFromScratch();
             screen.Frame();
         }
+        faults += MinorFaults() - before;
     }
+    if (state.iterations() > 0)
+        state.counters["faults"] =
+            static_cast<double>(faults) / static_cast<double>(state.iterations());
     state.SetLabel(std::string(kGoalScreens[which]) + ", three first frames");
 }
 BENCHMARK(BM_GoalPanelFirstFrames)->DenseRange(5, 7, 1)->Unit(benchmark::kMillisecond);

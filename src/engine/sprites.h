@@ -50,6 +50,11 @@ struct RoundedSize {
     bool body = true;
 };
 
+// A part of a picture: `width` x `height` pixels from (x, y) of it.
+struct PixelPart {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 struct SpriteArt {
     enum class Kind {
         Fill,     // a flat rect of the tint
@@ -72,6 +77,11 @@ struct SpriteArt {
     // the body gives, in one picture drawn unscaled); `originX`, `originY` get where the body's
     // corner lies in it.
     std::function<Pixmap(const RoundedSize& size, int* originX, int* originY)> paintAtSize;
+    // Optional: the same picture painted into `into`, whose buffer is reused, and only `part` of
+    // it when given (a large sprite keeps just its border): the very bytes cut from the whole.
+    std::function<void(const RoundedSize& size, const PixelPart* part, Pixmap* into, int* originX,
+                       int* originY)>
+        paintInto;
 
     static SpriteArt Plain() { return {}; }
     static SpriteArt Scaled(int width, int height, std::function<Pixmap(int, int)> paint);

@@ -211,23 +211,30 @@ struct RoundedCut {
 
 }  // namespace
 
-Pixmap MakeRoundedSprite(SliceLook look, const engine::RoundedSize& sprite, int* originX,
-                         int* originY) {
+void PaintRoundedSprite(SliceLook look, const engine::RoundedSize& sprite,
+                        const engine::PixelPart* part, Pixmap* into, int* originX, int* originY) {
     // Between its corners the art is stretched from one texel, so a large sprite is mostly
     // repeats: a pixel whose cuts match its left neighbour's, or a row whose cuts match the row
     // above, is copied rather than shaded again. The colours are those painting each pixel gives.
     const RoundedFrame f = FrameOf(sprite);
     if (originX) *originX = f.originX;
     if (originY) *originY = f.originY;
+    const engine::PixelPart area = part ? *part : engine::PixelPart{0, 0, f.width, f.height};
+    const int width = std::max(area.width, 0), height = std::max(area.height, 0);
+    into->width = width;
+    into->height = height;
+    // Every byte is written below: no need to clear what the buffer held.
+    into->rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (width <= 0 || height <= 0) return;
     const float w = static_cast<float>(sprite.width), h = static_cast<float>(sprite.height);
     const engine::SpriteShadow& sh = sprite.shadow;
     const bool shadow = sh.alpha > 0;
     const float shadowWidth = w + 2 * sh.spread, shadowHeight = h + 2 * sh.spread;
     const float shadowCorner = CornerFor(4 * sh.spread, shadowWidth, shadowHeight);
     const float bodyCorner = CornerFor(sprite.corner, w, h);
-    std::vector<RoundedCut> columns(static_cast<size_t>(std::max(f.width, 0)));
-    for (int x = 0; x < f.width; ++x) {
-        const float bx = (x + 0.5f) - f.originX;
+    std::vector<RoundedCut> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        const float bx = (area.x + x + 0.5f) - f.originX;
         if (shadow) columns[x].shadow = CutAt(bx, -sh.spread, shadowWidth, shadowCorner);
         columns[x].body = CutAt(bx, 0, w, bodyCorner);
     }
@@ -242,28 +249,30 @@ Pixmap MakeRoundedSprite(SliceLook look, const engine::RoundedSize& sprite, int*
         if (body.a <= 0) return out.a > 0 ? out : Rgba{body.r, body.g, body.b, 0};
         return Over(out, body);
     };
-    Pixmap p{f.width, f.height,
-             std::vector<uint8_t>(static_cast<size_t>(std::max(f.width, 0)) *
-                                  static_cast<size_t>(std::max(f.height, 0)) * 4)};
-    if (f.width <= 0 || f.height <= 0) return p;
     RoundedCut above;
-    for (int y = 0; y < f.height; ++y) {
-        const float by = (y + 0.5f) - f.originY;
+    for (int y = 0; y < height; ++y) {
+        const float by = (area.y + y + 0.5f) - f.originY;
         RoundedCut row;
         if (shadow) row.shadow = CutAt(by, sh.drop - sh.spread, shadowHeight, shadowCorner);
         row.body = CutAt(by, 0, h, bodyCorner);
         if (y > 0 && row == above) {
-            std::copy_n(p.at(0, y - 1), static_cast<size_t>(f.width) * 4, p.at(0, y));
+            std::copy_n(into->at(0, y - 1), static_cast<size_t>(width) * 4, into->at(0, y));
             continue;
         }
         above = row;
-        for (int x = 0; x < f.width; ++x) {
+        for (int x = 0; x < width; ++x) {
             if (x > 0 && columns[x] == columns[x - 1])
-                std::copy_n(p.at(x - 1, y), 4, p.at(x, y));
+                std::copy_n(into->at(x - 1, y), 4, into->at(x, y));
             else
-                Store(colour(columns[x], row), p.at(x, y));
+                Store(colour(columns[x], row), into->at(x, y));
         }
     }
+}
+
+Pixmap MakeRoundedSprite(SliceLook look, const engine::RoundedSize& sprite, int* originX,
+                         int* originY) {
+    Pixmap p;
+    PaintRoundedSprite(look, sprite, nullptr, &p, originX, originY);
     return p;
 }
 
@@ -357,11 +366,16 @@ constexpr int kArtSize = 256;  // texels across a picture sprite
 engine::SpriteArt Rounded(SliceLook look, float corner, engine::SpriteShadow shadow = {}) {
     std::function<Pixmap()> shadowSlice;
     if (shadow.alpha > 0) shadowSlice = [] { return MakeSlice(SliceLook::Shadow); };
-    return engine::SpriteArt::RoundedBox(
+    engine::SpriteArt art = engine::SpriteArt::RoundedBox(
         corner, shadow, [look] { return MakeSlice(look); }, std::move(shadowSlice),
         [look](const engine::RoundedSize& size, int* originX, int* originY) {
             return MakeRoundedSprite(look, size, originX, originY);
         });
+    art.paintInto = [look](const engine::RoundedSize& size, const engine::PixelPart* part,
+                           Pixmap* into, int* originX, int* originY) {
+        PaintRoundedSprite(look, size, part, into, originX, originY);
+    };
+    return art;
 }
 
 engine::SpriteArt Picture(std::function<Pixmap(int, int)> paint, int height = kArtSize) {

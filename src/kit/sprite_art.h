@@ -19,6 +19,12 @@ engine::Pixmap MakeSlice(SliceLook look);
 // then the sprite gives, in one picture drawn unscaled.
 engine::Pixmap MakeRoundedSprite(SliceLook look, const engine::RoundedSize& size, int* originX,
                                  int* originY);
+// The same picture painted into `into` (its buffer reused), only `part` of it when given: the
+// bytes cutting that part from the whole gives; pixels of a part past the picture's edge are
+// shaded as if it went on.
+void PaintRoundedSprite(SliceLook look, const engine::RoundedSize& size,
+                        const engine::PixelPart* part, engine::Pixmap* into, int* originX,
+                        int* originY);
 // The same picture with every pixel shaded on its own: slow, the plain form the one above is
 // checked against.
 engine::Pixmap PaintRoundedSpriteEachPixel(SliceLook look, const engine::RoundedSize& size,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <string>
@@ -58,6 +59,43 @@ TEST_P(RoundedSprite, SameBytesAsShadingEachPixel) {
             for (int k = 0; k < 4; ++k)
                 ASSERT_EQ(fast.at(x, y)[k], plain.at(x, y)[k])
                     << "pixel " << x << "," << y << " channel " << k;
+}
+
+// A large sprite keeps only its border, painted part by part into one buffer: each part must be
+// the bytes of the whole at that place, whatever the buffer held before.
+TEST_P(RoundedSprite, PartsPaintedIntoOneBufferAreTheWholesBytes) {
+    const Case& c = GetParam();
+    int x0 = -1, y0 = -1;
+    const engine::Pixmap plain = kit::PaintRoundedSpriteEachPixel(c.look, c.size, &x0, &y0);
+    const int w = plain.width, h = plain.height;
+    const int band = std::max(1, std::min(w, h) / 5);
+    const std::vector<engine::PixelPart> parts = {
+        {0, 0, w, band},                       // top band
+        {0, h - band, w, band},                // bottom band
+        {0, band, band, h - 2 * band},         // left side between the bands
+        {w - band, band, band, h - 2 * band},  // right side
+        {w / 2, h / 2, 1, 1},                  // the middle pixel
+        {w / 3, h / 4, w - w / 3, h / 2},      // starting part way along a row and a column
+        {0, 0, w, h},                          // all of it
+    };
+    engine::Pixmap into{w + 7, h + 3,
+                        std::vector<uint8_t>(static_cast<size_t>(w + 7) * (h + 3) * 4, 0xab)};
+    for (const engine::PixelPart& part : parts) {
+        if (part.width <= 0 || part.height <= 0) continue;
+        int px = -1, py = -1;
+        kit::PaintRoundedSprite(c.look, c.size, &part, &into, &px, &py);
+        ASSERT_EQ(into.width, part.width);
+        ASSERT_EQ(into.height, part.height);
+        ASSERT_TRUE(into.valid());
+        EXPECT_EQ(px, x0);
+        EXPECT_EQ(py, y0);
+        for (int y = 0; y < part.height; ++y)
+            for (int x = 0; x < part.width; ++x)
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(into.at(x, y)[k], plain.at(part.x + x, part.y + y)[k])
+                        << "part at " << part.x << "," << part.y << " " << part.width << "x"
+                        << part.height << ": pixel " << x << "," << y << " channel " << k;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, RoundedSprite, testing::ValuesIn(Cases()),

@@ -28,11 +28,12 @@ struct Output {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlCanvas> canvas;
 
-    Output(int w, int h, FontLibrary& fonts, bool direct) {
+    Output(int w, int h, FontLibrary& fonts, bool direct,
+           SpriteRegistry sprites = kit::GameSprites()) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        canvas = std::make_unique<SdlCanvas>(renderer, fonts, kCanvasSize, kit::GameSprites());
+        canvas = std::make_unique<SdlCanvas>(renderer, fonts, kCanvasSize, std::move(sprites));
         canvas->SetLetterbox(Letterbox::Fit(w, h, kCanvasSize));
         canvas->SetTargetKeepsPicture(true);
         canvas->SetSightingsToSettle(1);
@@ -223,6 +224,48 @@ TEST(SoftwareCanvasSettling, ASpriteDrawnIntoTheBaseGetsItsPictureAtOnce) {
         EXPECT_FALSE(c.ExactUnderClip("tile", moving, {1, 1, 1, 1}, 0));
         c.DrawSprite("tile", moving, {1, 1, 1, 1}, 0);
         EXPECT_TRUE(c.ExactUnderClip("tile", moving, {1, 1, 1, 1}, 0));
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace engine::sdl
+
+namespace engine::sdl {
+namespace {
+
+// Rounded sprites are painted into one reused buffer, and a large one only where its border is
+// kept: every frame must be what painting each whole picture afresh gives.
+TEST(SoftwareCanvasPainting, PaintingPartsIntoOneBufferGivesTheWholePicturesBytes) {
+    if (!std::filesystem::exists(kFonts / "NotoSansArabic-Regular.ttf"))
+        GTEST_SKIP() << "no Noto Sans Arabic";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        SpriteRegistry whole;
+        const SpriteRegistry game = kit::GameSprites();
+        for (const std::string& name : game.names()) {
+            SpriteArt art = *game.Find(name);
+            art.paintInto = nullptr;
+            whole.Add(name, art);
+        }
+        FontLibrary fonts(kFonts);
+        // Large ones (border and fill) between small ones, so the buffer holds a larger picture's
+        // bytes when a smaller one is painted into it, and the other way round.
+        auto scene = [](SdlCanvas& c) {
+            c.Clear(kSky, kGrass);
+            c.DrawSprite("panel", {60, 80, 960, 1100}, Color::Bytes(250, 245, 235), 0);
+            c.DrawSprite("tile", {100, 100, 170, 170}, {1, 1, 1, 1}, 0);
+            c.DrawSprite("btnn", {100, 1250, 880, 600}, Color::Bytes(255, 255, 255, 160), 0);
+            c.DrawSprite("button", {150, 500, 600, 160}, {0.2f, 0.7f, 0.6f, 0.8f}, 0);
+            c.DrawSprite("panel", {-200, 1500, 900, 800}, {0.8f, 0.9f, 1, 1}, 0);  // cut by edges
+            c.DrawSprite("btnn", {700, 1200, 200, 200}, {1, 1, 1, 1}, 0);
+        };
+        Output parts(1080, 1920, fonts, true), cut(1080, 1920, fonts, true, whole);
+        for (int round = 0; round < 2; ++round) {
+            scene(*parts.canvas);
+            scene(*cut.canvas);
+            EXPECT_EQ(FirstDifference(parts.Pixels(), cut.Pixels(), 1080), "") << "round " << round;
+        }
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -81,7 +81,10 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontLibrary& fonts, Vec2 size, Spri
     if (renderer_) ApplyClip();
 }
 
-SdlCanvas::~SdlCanvas() { ForgetTextures(); }
+SdlCanvas::~SdlCanvas() {
+    ForgetTextures();
+    if (baseSurface_) SDL_FreeSurface(baseSurface_);
+}
 
 void SdlCanvas::SetSoftwareTarget(SDL_Surface* surface) {
     if (compose::Target::Of(surface).empty()) surface = nullptr;  // a format of ours only
@@ -90,6 +93,10 @@ void SdlCanvas::SetSoftwareTarget(SDL_Surface* surface) {
     // Pictures made for drawing ourselves are not drawn through SDL, nor the other way round; a
     // window's new surface after a resize takes the same pictures.
     if (!software_ != !surface) ForgetTextures();
+    if (!surface && baseSurface_) {
+        SDL_FreeSurface(baseSurface_);
+        baseSurface_ = nullptr;
+    }
     software_ = surface;
 }
 
@@ -116,6 +123,7 @@ void SdlCanvas::ForgetTextures() {
     if (scratch_) SDL_DestroyTexture(scratch_);
     scratch_ = nullptr;
     scratchWidth_ = scratchHeight_ = 0;
+    paintScratch_ = {};
     for (auto& [name, texture] : textures_)
         if (texture) SDL_DestroyTexture(texture);
     textures_.clear();
@@ -124,8 +132,7 @@ void SdlCanvas::ForgetTextures() {
     if (inBase_) EndBase();
     if (base_) SDL_DestroyTexture(base_);
     base_ = nullptr;
-    if (baseSurface_) SDL_FreeSurface(baseSurface_);
-    baseSurface_ = nullptr;
+    // The base surface is memory of our own, not the renderer's: only what it holds is lost.
     baseKept_ = false;
     baseFailed_ = false;
 }
@@ -955,7 +962,14 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, const SpriteArt& art, Rect 
         if (entry) return entry;
         if (!Settled(name)) return entry;
         int originX = 0, originY = 0;
-        TextureCache::Entry made = MakePicture(art.paintAtSize(size, &originX, &originY));
+        TextureCache::Entry made;
+        if (art.paintInto) {
+            art.paintInto(size, nullptr, &paintScratch_, &originX, &originY);
+            made = MakePicture(paintScratch_);
+            if (paintScratch_.rgba.capacity() > kKeptPaintBytes) paintScratch_ = {};
+        } else {
+            made = MakePicture(art.paintAtSize(size, &originX, &originY));
+        }
         made.originX = originX;
         made.baseline = originY;
         return &sprites_.Insert(name, made);
@@ -994,6 +1008,10 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, const SpriteArt& art, Rect 
 }
 
 namespace {
+// Straight RGBA bytes as one number, R in the top byte.
+uint32_t ColourBytes(const uint8_t* c) {
+    return (uint32_t{c[0]} << 24) | (uint32_t{c[1]} << 16) | (uint32_t{c[2]} << 8) | c[3];
+}
 Pixmap Crop(const Pixmap& art, int x, int y, int w, int h) {
     Pixmap out{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
     for (int row = 0; row < h; ++row)
@@ -1016,18 +1034,39 @@ bool SdlCanvas::LargeSprite(std::string_view sprite, const SpriteArt& art, const
     for (int i = 0; i < 4; ++i) pieces[i] = sprites_.Find(key + parts[i]);
     if (!pieces[0] || !pieces[1] || !pieces[2] || !pieces[3]) {
         if (!Settled(key)) return false;
-        Pixmap whole = art.paintAtSize(look, nullptr, nullptr);
-        if (!whole.valid() || whole.width != w || whole.height != h) return false;
-        const Pixmap crops[] = {Crop(whole, 0, 0, w, band), Crop(whole, 0, h - band, w, band),
-                                Crop(whole, 0, band, band, h - 2 * band),
-                                Crop(whole, w - band, band, band, h - 2 * band)};
-        const uint8_t* c = whole.at(w / 2, h / 2);
-        for (int i = 0; i < 4; ++i) {
-            TextureCache::Entry made = MakePicture(crops[i]);
-            // The middle's colour rides on the first piece, as its straight RGBA bytes.
-            if (i == 0) made.baseline = (c[0] << 24) | (c[1] << 16) | (c[2] << 8) | c[3];
-            sprites_.Insert(key + parts[i], made);
+        const PixelPart cuts[] = {{0, 0, w, band},
+                                  {0, h - band, w, band},
+                                  {0, band, band, h - 2 * band},
+                                  {w - band, band, band, h - 2 * band}};
+        TextureCache::Entry made[4];
+        uint32_t middle = 0;
+        if (art.paintInto) {
+            // Only what is kept is painted, each part in turn into the one buffer.
+            for (int i = 0; i < 4; ++i) {
+                art.paintInto(look, &cuts[i], &paintScratch_, nullptr, nullptr);
+                if (!paintScratch_.valid() || paintScratch_.width != cuts[i].width ||
+                    paintScratch_.height != cuts[i].height)
+                    return false;
+                made[i] = MakePicture(paintScratch_);
+            }
+            const PixelPart centre{w / 2, h / 2, 1, 1};
+            art.paintInto(look, &centre, &paintScratch_, nullptr, nullptr);
+            if (!paintScratch_.valid() || paintScratch_.width != 1 || paintScratch_.height != 1)
+                return false;
+            middle = ColourBytes(paintScratch_.at(0, 0));
+            // A panel's border is a few hundred KB; anything far larger is not worth keeping.
+            if (paintScratch_.rgba.capacity() > kKeptPaintBytes) paintScratch_ = {};
+        } else {
+            const Pixmap whole = art.paintAtSize(look, nullptr, nullptr);
+            if (!whole.valid() || whole.width != w || whole.height != h) return false;
+            for (int i = 0; i < 4; ++i)
+                made[i] =
+                    MakePicture(Crop(whole, cuts[i].x, cuts[i].y, cuts[i].width, cuts[i].height));
+            middle = ColourBytes(whole.at(w / 2, h / 2));
         }
+        // The middle's colour rides on the first piece, as its straight RGBA bytes.
+        made[0].baseline = static_cast<int>(middle);
+        for (int i = 0; i < 4; ++i) sprites_.Insert(key + parts[i], made[i]);
         for (int i = 0; i < 4; ++i) pieces[i] = sprites_.Find(key + parts[i]);
         if (!pieces[0] || !pieces[1] || !pieces[2] || !pieces[3]) return false;
     }

@@ -209,6 +209,10 @@ class SdlCanvas final : public Canvas {
     std::unordered_map<std::string, int> stretchSightings_;
     SDL_Texture* scratch_ = nullptr;
     int scratchWidth_ = 0, scratchHeight_ = 0;
+    // Where rounded sprites are painted before they become pictures, kept between paints when
+    // small (a fresh buffer costs its page faults each time).
+    Pixmap paintScratch_;
+    static constexpr size_t kKeptPaintBytes = 1u << 20;
     bool softwareRenderer_ = false;
     bool keepsStretches_ = true;
     int sightingsToSettle_ = 3;
