@@ -192,6 +192,19 @@ TEST_P(ScaledCopy, TwoNewSizesBeforeAFlushEachKeepTheirOwnStretch) {
     EXPECT_EQ(Differences(), "");
 }
 
+TEST_P(ScaledCopy, SizesDrawnInTurnMatchSdlWhereverTheirStretchIsMade) {
+    // A large and a small size in turn, each remaking the scratch picture for itself: the large
+    // one is kept when the scratch is too small for it and the small one when it has room, and
+    // each draw of one comes after the scratch's buffer held the other.
+    ClipBoth({});
+    const SDL_FRect large{10.5f, 10.5f, 240.3f, 180.6f}, small{250.2f, 20.7f, 30.4f, 25.1f};
+    for (int round = 1; round <= 4; ++round)
+        for (const SDL_FRect& at : {large, small}) {
+            DrawBoth(at, {255, 255, 255, 200});
+            EXPECT_EQ(Differences(), "") << at.w << " wide, round " << round;
+        }
+}
+
 TEST_P(ScaledCopy, TheScratchPictureHoldsTheStretchAtHandNotTheSpanOfAllOfThem) {
     // A wide stretch and then a tall one, each too new to be kept: a scratch as wide as the one and
     // as tall as the other would hold ten times what either needs. Every draw still matches SDL.

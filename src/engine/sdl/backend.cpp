@@ -408,6 +408,7 @@ void SdlBackend::BeginFrame() {
 
 void SdlBackend::EndFrame() {
     ++framesDrawn_;
+    canvas_->FrameDrawn();
     if (!window_) {
         SDL_RenderPresent(renderer_);
         return;

@@ -123,6 +123,7 @@ void SdlCanvas::ForgetTextures() {
     if (scratch_) SDL_DestroyTexture(scratch_);
     scratch_ = nullptr;
     scratchWidth_ = scratchHeight_ = 0;
+    scratchPixels_ = {};
     paintScratch_ = {};
     for (auto& [name, texture] : textures_)
         if (texture) SDL_DestroyTexture(texture);
@@ -394,22 +395,26 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
     // by the compositor; elsewhere as a texture SDL copies.
     const bool direct = software_ != nullptr;
     SDL_Texture* picture = nullptr;
-    std::shared_ptr<const compose::Picture> pixels;
+    const compose::Picture* pixels = nullptr;
     if (const TextureCache::Entry* entry = stretches_.Find(name)) {
         picture = entry->texture;
-        pixels = entry->picture;
+        pixels = entry->picture.get();
     } else {
         const bool settled = StretchSettled(name);
+        // On our own target only the pixels are kept: the scratch picture takes the stretch
+        // when it has room, rather than a texture made for one read.
+        const bool fits = at.w <= scratchWidth_ && at.h <= scratchHeight_;
         SDL_Texture* into = nullptr;
-        if (settled) {
+        if (settled && !(direct && fits)) {
             into = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                      at.w, at.h);
+        } else if (settled) {
+            into = scratch_;
         } else {
             // Sized to the stretches at hand: grown to hold both the old and the new one only
             // when that costs little more (a wide one and then a tall one would otherwise keep
             // a picture as wide as the one and as tall as the other), shrunk when far too big.
             auto area = [](int w, int h) { return static_cast<long long>(w) * h; };
-            const bool fits = at.w <= scratchWidth_ && at.h <= scratchHeight_;
             const bool wasteful = area(scratchWidth_, scratchHeight_) > 16 * area(at.w, at.h);
             if (!fits || wasteful) {
                 // A little room over, so a stretch that swells frame by frame does not make a
@@ -423,31 +428,43 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
                                              SDL_TEXTUREACCESS_TARGET, w, h);
                 scratchWidth_ = scratch_ ? w : 0;
                 scratchHeight_ = scratch_ ? h : 0;
+                scratchPixels_ = {};  // its buffer follows the scratch picture's size
             }
             into = scratch_;
         }
+        // A stretch drawn once is read into the one buffer; a kept one into its own.
         std::vector<uint32_t> argb;
+        if (direct && !settled) argb = scratchPixels_.TakePixels();
         const bool made =
             into && Stretch(texture, from, into, at.w, at.h, direct ? &argb : nullptr);
-        if (made && direct)
-            pixels = std::make_shared<const compose::Picture>(at.w, at.h, std::move(argb));
-        else if (made)
+        std::shared_ptr<const compose::Picture> kept;
+        if (made && direct && settled) {
+            kept = std::make_shared<const compose::Picture>(at.w, at.h, std::move(argb));
+            pixels = kept.get();
+        } else if (made && direct) {
+            scratchPixels_.Refill(at.w, at.h, std::move(argb));
+            pixels = &scratchPixels_;
+        } else if (made) {
             picture = into;
+        }
         if (into) SDL_SetTextureBlendMode(into, SDL_BLENDMODE_BLEND);
         if (settled) {
-            if (into && !picture) SDL_DestroyTexture(into);
-            TextureCache::Entry kept;
-            kept.texture = picture;
-            kept.picture = pixels;
-            kept.width = at.w;
-            kept.height = at.h;
-            stretches_.Insert(name, kept);
+            if (into && !picture && into != scratch_) SDL_DestroyTexture(into);
+            TextureCache::Entry keep;
+            keep.texture = picture;
+            keep.picture = kept;
+            keep.width = at.w;
+            keep.height = at.h;
+            pixels = stretches_.Insert(name, keep).picture.get();
         }
     }
     const SDL_Color c = Bytes(tint);
     if (pixels && !pixels->empty()) {
         if (const compose::Target onto = DirectTarget(); !onto.empty()) {
             DirectCopy(onto, *pixels, at.x, at.y, c);
+            // A large one seen once is not worth its memory until the next.
+            if (pixels == &scratchPixels_ && scratchPixels_.bytes() > kKeptScratchPixelBytes)
+                scratchPixels_ = {};
             return;
         }
     }
@@ -966,7 +983,6 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, const SpriteArt& art, Rect 
         if (art.paintInto) {
             art.paintInto(size, nullptr, &paintScratch_, &originX, &originY);
             made = MakePicture(paintScratch_);
-            if (paintScratch_.rgba.capacity() > kKeptPaintBytes) paintScratch_ = {};
         } else {
             made = MakePicture(art.paintAtSize(size, &originX, &originY));
         }
@@ -1054,8 +1070,6 @@ bool SdlCanvas::LargeSprite(std::string_view sprite, const SpriteArt& art, const
             if (!paintScratch_.valid() || paintScratch_.width != 1 || paintScratch_.height != 1)
                 return false;
             middle = ColourBytes(paintScratch_.at(0, 0));
-            // A panel's border is a few hundred KB; anything far larger is not worth keeping.
-            if (paintScratch_.rgba.capacity() > kKeptPaintBytes) paintScratch_ = {};
         } else {
             const Pixmap whole = art.paintAtSize(look, nullptr, nullptr);
             if (!whole.valid() || whole.width != w || whole.height != h) return false;

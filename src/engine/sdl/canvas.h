@@ -88,6 +88,8 @@ class SdlCanvas final : public Canvas {
     // Drops every cached texture; they are made again when next drawn. For a renderer that lost
     // its textures (an Android app coming back from the background).
     void ForgetTextures();
+    // The frame is drawn: buffers only its drawing needed are given back.
+    void FrameDrawn() { paintScratch_ = {}; }
 
     Vec2 size() const override { return size_; }
     void Clear(Color top, Color bottom) override;
@@ -209,10 +211,12 @@ class SdlCanvas final : public Canvas {
     std::unordered_map<std::string, int> stretchSightings_;
     SDL_Texture* scratch_ = nullptr;
     int scratchWidth_ = 0, scratchHeight_ = 0;
-    // Where rounded sprites are painted before they become pictures, kept between paints when
-    // small (a fresh buffer costs its page faults each time).
+    // On our own target: the scratch picture's pixels, read back. Kept only while small.
+    compose::Picture scratchPixels_;
+    static constexpr size_t kKeptScratchPixelBytes = 256u << 10;
+    // Where rounded sprites are painted before they become pictures: one buffer for all a
+    // frame paints (a fresh one costs its page faults each time), given back when it is drawn.
     Pixmap paintScratch_;
-    static constexpr size_t kKeptPaintBytes = 1u << 20;
     bool softwareRenderer_ = false;
     bool keepsStretches_ = true;
     int sightingsToSettle_ = 3;

@@ -105,7 +105,30 @@ Picture Picture::FromSurface(SDL_Surface* surface) {
     return out;
 }
 
-void Picture::FindRuns() {
+std::vector<uint32_t> Picture::TakePixels() {
+    width_ = height_ = 0;
+    runs_.clear();
+    rowRuns_.clear();
+    std::vector<uint32_t> out;
+    out.swap(pixels_);
+    return out;
+}
+
+void Picture::Refill(int width, int height, std::vector<uint32_t> argb) {
+    pixels_ = std::move(argb);
+    if (width <= 0 || height <= 0 ||
+        pixels_.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        width_ = height_ = 0;
+        runs_.clear();
+        rowRuns_.clear();
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    FindRuns(false);
+}
+
+void Picture::FindRuns(bool trim) {
     runs_.clear();
     rowRuns_.assign(1, 0);
     rowRuns_.reserve(static_cast<size_t>(height_) + 1);
@@ -128,7 +151,7 @@ void Picture::FindRuns() {
         }
         rowRuns_.push_back(static_cast<uint32_t>(runs_.size()));
     }
-    runs_.shrink_to_fit();
+    if (trim) runs_.shrink_to_fit();  // kept pictures hold only what they need
 }
 
 void Fill(const Target& target, const SDL_Rect& clip, const SDL_Rect& rect, SDL_Color colour,

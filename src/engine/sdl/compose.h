@@ -77,6 +77,11 @@ class Picture {
     // From any surface SDL can convert to ARGB8888; empty when it cannot.
     static Picture FromSurface(SDL_Surface* surface);
 
+    // For a picture made again for each draw: gives up its pixels' buffer to be filled anew,
+    // leaving it empty, and takes it back with the picture's new size. Its buffers are kept.
+    std::vector<uint32_t> TakePixels();
+    void Refill(int width, int height, std::vector<uint32_t> argb);
+
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
@@ -91,7 +96,7 @@ class Picture {
     }
 
   private:
-    void FindRuns();
+    void FindRuns(bool trim = true);
     int width_ = 0, height_ = 0;
     std::vector<uint32_t> pixels_;
     std::vector<Run> runs_;
