@@ -12,6 +12,15 @@ using engine::kSliceCorner;
 using engine::kSliceSize;
 using engine::Pixmap;
 
+uint8_t ChannelByte(float v) {
+    // std::lround(x) for x = v * 255 in floats, without the library call the painters made for
+    // every channel of every pixel: x + 0.5 is exact in a double for every float x from 0.25
+    // up, and below that it cannot reach 1, so cutting it is rounding half away from zero.
+    const float x = std::clamp(v, 0.f, 1.f) * 255;
+    if (!(x >= 0)) return 0;  // not a number: what lround gives, cut to a byte
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(x) + 0.5));
+}
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -70,10 +79,10 @@ Rgba Over(Rgba dst, Rgba src) {
 }
 
 void Store(const Rgba& c, uint8_t* out) {
-    out[0] = static_cast<uint8_t>(std::lround(Clamp01(c.r) * 255));
-    out[1] = static_cast<uint8_t>(std::lround(Clamp01(c.g) * 255));
-    out[2] = static_cast<uint8_t>(std::lround(Clamp01(c.b) * 255));
-    out[3] = static_cast<uint8_t>(std::lround(Clamp01(c.a) * 255));
+    out[0] = ChannelByte(c.r);
+    out[1] = ChannelByte(c.g);
+    out[2] = ChannelByte(c.b);
+    out[3] = ChannelByte(c.a);
 }
 
 template <typename Shade>

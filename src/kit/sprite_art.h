@@ -14,6 +14,9 @@ enum class SliceLook {
     Shadow,  // a soft black rounded rect: drawn with corners 4x the blur, its radius is 3x the blur
 };
 
+// A channel from 0 to 1 as the painters store it: std::lround(v * 255) of v clamped, in floats.
+uint8_t ChannelByte(float v);
+
 engine::Pixmap MakeSlice(SliceLook look);
 // A nine-slice look painted straight at one size over its shadow: what drawing the shadow and
 // then the sprite gives, in one picture drawn unscaled.

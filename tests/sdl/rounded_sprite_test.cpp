@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -96,6 +99,39 @@ TEST_P(RoundedSprite, PartsPaintedIntoOneBufferAreTheWholesBytes) {
                         << "part at " << part.x << "," << part.y << " " << part.width << "x"
                         << part.height << ": pixel " << x << "," << y << " channel " << k;
     }
+}
+
+// Every painter stores its channels through one rounding; it must be std::lround's to the bit,
+// or every picture's edges change. Checked where it is decided: each float near the halfway
+// points between bytes, the ends, what lies past them, and a spread of others.
+TEST(ChannelByte, RoundsAsLroundDoes) {
+    auto expected = [](float v) {
+        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+    };
+    std::vector<float> values = {0.f,
+                                 -0.f,
+                                 1.f,
+                                 1e-45f,
+                                 1e-30f,
+                                 0.5f / 255,
+                                 -1.f,
+                                 2.f,
+                                 1e30f,
+                                 -1e30f,
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity()};
+    for (int k = 0; k < 256; ++k) {
+        float v = (k + 0.5f) / 255;
+        for (int i = 0; i < 200; ++i) v = std::nextafter(v, 0.f);
+        for (int i = 0; i < 400; ++i, v = std::nextafter(v, 2.f)) values.push_back(v);
+    }
+    for (uint32_t bits = 0x3e800000u; bits < 0x3f800000u; bits += 997) {  // 0.25 up to 1
+        float v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+    }
+    for (float v : values) ASSERT_EQ(kit::ChannelByte(v), expected(v)) << std::hexfloat << v;
+    EXPECT_EQ(kit::ChannelByte(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, RoundedSprite, testing::ValuesIn(Cases()),
