@@ -111,6 +111,13 @@ class Game::FrameCanvas final : public engine::Canvas {
                         float rotation) override {
         return backend_.canvas().ExactUnderClip(sprite, rect, tint, rotation);
     }
+    engine::Rect OpaqueInside(std::string_view sprite, engine::Rect rect, engine::Color tint,
+                              float rotation) override {
+        return backend_.canvas().OpaqueInside(sprite, rect, tint, rotation);
+    }
+    bool ClipAround(const engine::Rect* region, const engine::Rect& hole, int piece) override {
+        return backend_.canvas().ClipAround(region, hole, piece);
+    }
     bool HasBase() const override { return backend_.canvas().HasBase(); }
     bool KeepsBase() const override { return backend_.canvas().KeepsBase(); }
     // The frame is begun before the base takes the drawing, so ending the base goes back to it.

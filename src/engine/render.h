@@ -52,6 +52,22 @@ class Canvas {
                                 float /*rotation*/) {
         return true;
     }
+    // Where a sprite drawn into `rect` comes out fully opaque whatever lies beneath, in canvas
+    // units (empty: nowhere known), so what it hides need not be drawn under it. Exact: every
+    // pixel wholly inside it is the sprite's own.
+    virtual Rect OpaqueInside(std::string_view /*sprite*/, Rect /*rect*/, Color /*tint*/,
+                              float /*rotation*/) {
+        return {};
+    }
+    // Clips to piece `piece` (0 to 3) of `region` (null: the whole canvas) less `hole`, in whole
+    // pixels: together the pieces hold each pixel of the region not wholly inside the hole once.
+    // False, with the clip as it was, for an empty piece. A canvas that cannot cut gives the
+    // whole region as piece 0.
+    virtual bool ClipAround(const Rect* region, const Rect& /*hole*/, int piece) {
+        if (piece != 0) return false;
+        SetClip(region);
+        return true;
+    }
     virtual bool HasBase() const { return false; }
     virtual bool KeepsBase() const { return false; }
     virtual void BeginBase() {}

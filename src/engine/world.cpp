@@ -1038,6 +1038,10 @@ bool MostOfTheScreen(const std::vector<Rect>& regions, Vec2 screen) {
 
 Rect Union(const Rect& a, const Rect& b);
 
+bool Inside(const Rect& a, const Rect& b) {  // a within b
+    return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+}
+
 // Grows each region over every command in `commands` that the canvas cannot draw cut by a clip
 // and that the region cuts, until none is cut (a few rounds at most: what is left is then whole).
 void HoldWhole(std::vector<Rect>& regions, const std::vector<DrawCommand>& commands, Canvas& canvas,
@@ -1054,14 +1058,11 @@ void HoldWhole(std::vector<Rect>& regions, const std::vector<DrawCommand>& comma
         const float x1 = std::min(r.x + r.w, screen.x), y1 = std::min(r.y + r.h, screen.y);
         if (x1 > x0 && y1 > y0) inexact.push_back({x0, y0, x1 - x0, y1 - y0});
     }
-    auto inside = [](const Rect& a, const Rect& b) {  // a within b
-        return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
-    };
     for (int round = 0; round < 4; ++round) {
         bool grew = false;
         for (Rect& region : regions)
             for (const Rect& r : inexact)
-                if (Overlap(r, region) && !inside(r, region)) {
+                if (Overlap(r, region) && !Inside(r, region)) {
                     region = Union(region, r);
                     grew = true;
                 }
@@ -1069,27 +1070,128 @@ void HoldWhole(std::vector<Rect>& regions, const std::vector<DrawCommand>& comma
     }
 }
 
-// Draws commands [from, to) that reach into the canvas's clip `region` (all of them without one),
-// but for those `skip` marks.
-void DrawRange(const std::vector<DrawCommand>& commands, std::size_t from, std::size_t to,
-               const Rect* region, Canvas& canvas, TextMeasurer& measurer,
-               const std::vector<char>* skip = nullptr) {
-    for (std::size_t i = from; i < to; ++i)
-        if ((!skip || !(*skip)[i]) && (!region || Overlap(Reach(commands[i], measurer), *region)))
-            DrawOne(commands[i], canvas);
+float OverlapArea(const Rect& a, const Rect& b) {
+    const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
 }
 
-// Draws `commands` in full over the backdrop, or only inside each of `regions`.
+// What of a list drawn in order later opaque commands hide: a command wholly inside one's
+// opaque inside is left out, and a large one much of which lies inside is drawn around it. The
+// opaque pixels of the later one replace whatever was under them, so the picture is the same.
+struct Occlusion {
+    std::vector<char> hidden;
+    std::vector<int> cut;  // index into `holes`; -1: drawn whole
+    std::vector<Rect> holes;
+    std::vector<Rect> reach;  // of each command, once worked out (for regions too)
+    bool any = false;
+};
+
+// Only large opaque commands are worth asking about, and only a few of them: a list of hundreds
+// is looked through once for them, and each command is then checked against those few.
+constexpr float kLeastCover = 100 * 100;  // canvas units
+constexpr std::size_t kMostCovers = 12;
+// A cut costs a clipped pass or four; it pays where it leaves out this much.
+constexpr float kLeastCut = 200 * 200;
+
+// The commands [from, to) but for those `skip` marks, as one list drawn in order. Covers come
+// from that list only: what is drawn apart (the kept base) is never hidden by what is not.
+Occlusion Occluded(const std::vector<DrawCommand>& commands, std::size_t from, std::size_t to,
+                   const std::vector<char>* skip, Canvas& canvas, TextMeasurer& measurer) {
+    Occlusion o;
+    struct Cover {
+        Rect rect;
+        std::size_t at;
+    };
+    std::vector<Cover> covers;
+    for (std::size_t i = from; i < to; ++i) {
+        const DrawCommand& d = commands[i];
+        if ((skip && (*skip)[i]) || d.kind != DrawCommand::Kind::Sprite || d.rotation != 0 ||
+            !(d.color.a > 0.99f) || !(d.rect.w * d.rect.h >= kLeastCover))
+            continue;
+        const Rect inside = canvas.OpaqueInside(d.sprite, d.rect, d.color, d.rotation);
+        if (inside.w * inside.h >= kLeastCover) covers.push_back({inside, i});
+    }
+    if (covers.empty()) return o;
+    if (covers.size() > kMostCovers) {
+        std::partial_sort(covers.begin(), covers.begin() + kMostCovers, covers.end(),
+                          [](const Cover& a, const Cover& b) {
+                              return a.rect.w * a.rect.h > b.rect.w * b.rect.h;
+                          });
+        covers.resize(kMostCovers);
+    }
+    o.any = true;
+    o.hidden.assign(commands.size(), 0);
+    o.cut.assign(commands.size(), -1);
+    o.reach.resize(commands.size());
+    std::size_t last = 0;
+    for (const Cover& c : covers) last = std::max(last, c.at);
+    for (std::size_t i = from; i < to; ++i) {
+        if (skip && (*skip)[i]) continue;
+        const Rect reach = o.reach[i] = Reach(commands[i], measurer);
+        if (i >= last) continue;
+        const Cover* best = nullptr;
+        float most = 0;
+        for (const Cover& c : covers) {
+            if (c.at <= i) continue;
+            if (Inside(reach, c.rect)) {
+                o.hidden[i] = 1;
+                break;
+            }
+            if (const float a = OverlapArea(reach, c.rect); a > most) most = a, best = &c;
+        }
+        const DrawCommand& d = commands[i];
+        // Opaque pixels cost little more than a copy: what a cut saves of them is seldom worth
+        // its passes.
+        const float worth = d.color.a < 0.99f ? kLeastCut : 0.5f * reach.w * reach.h;
+        // Never a scaled copy: cut by a clip it is sampled afresh and comes out different.
+        if (o.hidden[i] || !best || most < std::max(worth, kLeastCut) ||
+            d.kind != DrawCommand::Kind::Sprite ||
+            !canvas.ExactUnderClip(d.sprite, d.rect, d.color, d.rotation))
+            continue;
+        o.cut[i] = static_cast<int>(o.holes.size());
+        o.holes.push_back(best->rect);
+    }
+    return o;
+}
+
+// Draws commands [from, to) that reach into the canvas's clip `region` (all of them without one),
+// but for those `skip` marks and those `hidden` leaves out.
+void DrawRange(const std::vector<DrawCommand>& commands, std::size_t from, std::size_t to,
+               const Rect* region, Canvas& canvas, TextMeasurer& measurer,
+               const std::vector<char>* skip = nullptr, const Occlusion* hidden = nullptr) {
+    const bool occluded = hidden && hidden->any;
+    for (std::size_t i = from; i < to; ++i) {
+        if (skip && (*skip)[i]) continue;
+        if (occluded && hidden->hidden[i]) continue;
+        if (region && !Overlap(occluded ? hidden->reach[i] : Reach(commands[i], measurer), *region))
+            continue;
+        if (!occluded || hidden->cut[i] < 0) {
+            DrawOne(commands[i], canvas);
+            continue;
+        }
+        const Rect& hole = hidden->holes[static_cast<std::size_t>(hidden->cut[i])];
+        for (int piece = 0; piece < 4; ++piece)
+            if (canvas.ClipAround(region, hole, piece)) DrawOne(commands[i], canvas);
+        canvas.SetClip(region);
+    }
+}
+
+// Draws `commands` in full over the backdrop, or only inside each of `regions`; with `occlusion`,
+// what later opaque commands hide is left out.
 void Redraw(const std::vector<DrawCommand>& commands, bool full, const std::vector<Rect>& regions,
-            Canvas& canvas, TextMeasurer& measurer, Color top, Color bottom) {
+            Canvas& canvas, TextMeasurer& measurer, Color top, Color bottom, bool occlusion) {
+    Occlusion hidden;
+    if (occlusion) hidden = Occluded(commands, 0, commands.size(), nullptr, canvas, measurer);
     if (full) {
-        Replay(commands, canvas, top, bottom);
+        canvas.Clear(top, bottom);
+        DrawRange(commands, 0, commands.size(), nullptr, canvas, measurer, nullptr, &hidden);
         return;
     }
     for (const Rect& region : regions) {
         canvas.SetClip(&region);
         canvas.Clear(top, bottom);
-        DrawRange(commands, 0, commands.size(), &region, canvas, measurer);
+        DrawRange(commands, 0, commands.size(), &region, canvas, measurer, nullptr, &hidden);
     }
     canvas.SetClip(nullptr);
 }
@@ -1176,7 +1278,8 @@ bool World::Draw(Canvas& target) {
     }
     if (!withBase) {
         forceRedraw_ = false;
-        Redraw(commands, full, regions, target, measurer_, backgroundTop, backgroundBottom);
+        Redraw(commands, full, regions, target, measurer_, backgroundTop, backgroundBottom,
+               leavesOutHidden_);
     } else {
         // The base follows the steady bottom: up only on a still frame or when the whole screen is
         // drawn anyway, where adding to it costs little.
@@ -1231,7 +1334,7 @@ bool World::Draw(Canvas& target) {
             target.BeginBase();
             const bool intoBase = target.HasBase();
             Redraw(bottom, baseFull, baseRegions, target, measurer_, backgroundTop,
-                   backgroundBottom);
+                   backgroundBottom, leavesOutHidden_);
             target.EndBase();
             *baseDraw_ = std::move(bottom);
             baseSplit_ = split;
@@ -1253,15 +1356,21 @@ bool World::Draw(Canvas& target) {
         }
         if (idle) return false;
         forceRedraw_ = false;
+        // Over the base, covers among the commands drawn over it hide only each other.
+        Occlusion hidden;
+        if (leavesOutHidden_)
+            hidden = Occluded(commands, split, commands.size(), &lifted, target, measurer_);
         if (full) {
             target.SetClip(nullptr);
             target.RestoreBase();
-            DrawRange(commands, split, commands.size(), nullptr, target, measurer_, &lifted);
+            DrawRange(commands, split, commands.size(), nullptr, target, measurer_, &lifted,
+                      &hidden);
         } else {
             for (const Rect& region : regions) {
                 target.SetClip(&region);
                 target.RestoreBase();
-                DrawRange(commands, split, commands.size(), &region, target, measurer_, &lifted);
+                DrawRange(commands, split, commands.size(), &region, target, measurer_, &lifted,
+                          &hidden);
             }
             target.SetClip(nullptr);
         }

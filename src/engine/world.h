@@ -159,6 +159,9 @@ class World {
         forceRedraw_ = true;
         baseStale_ = true;
     }
+    // Off: every command is drawn even where a later opaque one hides it (what frames drawn
+    // with it left out are compared against).
+    void SetLeavesOutHidden(bool leaves) { leavesOutHidden_ = leaves; }
     // The backdrop under everything, a vertical gradient; the game sets its own.
     Color backgroundTop = Color::Bytes(0, 0, 0);
     Color backgroundBottom = Color::Bytes(0, 0, 0);
@@ -312,6 +315,7 @@ class World {
     bool pointerDown_ = false;
     bool drewThisFrame_ = false;
     bool forceRedraw_ = false;
+    bool leavesOutHidden_ = true;
     int quietFrames_ = 0;  // frames in a row with nothing drawn and no input
     // Game code ran this frame after the Updates (a sequence step, a timed call, an animation
     // event): what it set may show only through an Update on the next frame.

@@ -50,6 +50,14 @@ class ClipCounter final : public Canvas {
     bool ExactUnderClip(std::string_view sprite, Rect rect, Color tint, float rotation) override {
         return inner_.ExactUnderClip(sprite, rect, tint, rotation);
     }
+    Rect OpaqueInside(std::string_view sprite, Rect rect, Color tint, float rotation) override {
+        return inner_.OpaqueInside(sprite, rect, tint, rotation);
+    }
+    bool ClipAround(const Rect* region, const Rect& hole, int piece) override {
+        const bool cut = inner_.ClipAround(region, hole, piece);
+        pieces += cut;
+        return cut;
+    }
     bool HasBase() const override { return withBase && inner_.HasBase(); }
     bool KeepsBase() const override { return withBase && inner_.KeepsBase(); }
     void BeginBase() override { inner_.BeginBase(); }
@@ -60,6 +68,7 @@ class ClipCounter final : public Canvas {
     }
     int drawn = 0;
     int clipped = 0;
+    int pieces = 0;  // clips around a hole
     int restored = 0;
     bool withBase = true;
 

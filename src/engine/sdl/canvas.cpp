@@ -118,6 +118,7 @@ void SdlCanvas::ForgetTextures() {
     emoji_.Clear();
     sprites_.Clear();
     spriteSightings_.clear();
+    solidMiddles_.clear();
     stretches_.Clear();
     stretchSightings_.clear();
     if (scratch_) SDL_DestroyTexture(scratch_);
@@ -759,24 +760,84 @@ void SdlCanvas::NineSlice(SDL_Texture* texture, const std::string& key, Rect r, 
 
 void SdlCanvas::SetClip(const Rect* clip) {
     clipped_ = clip != nullptr;
-    if (clip) {
-        // Out to whole pixels, so every pixel the region touches is drawn again.
-        Rect px = ToPixels(*clip);
-        const int x0 = static_cast<int>(std::floor(px.x)), y0 = static_cast<int>(std::floor(px.y));
-        const int x1 = static_cast<int>(std::ceil(px.x + px.w));
-        const int y1 = static_cast<int>(std::ceil(px.y + px.h));
-        clip_ = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
-    }
+    if (clip) clip_ = OutwardPixels(*clip);
     ApplyClip();
+}
+
+SDL_Rect SdlCanvas::OutwardPixels(const Rect& r) const {
+    // Out to whole pixels, so every pixel the region touches is drawn again.
+    Rect px = ToPixels(r);
+    const int x0 = static_cast<int>(std::floor(px.x)), y0 = static_cast<int>(std::floor(px.y));
+    const int x1 = static_cast<int>(std::ceil(px.x + px.w));
+    const int y1 = static_cast<int>(std::ceil(px.y + px.h));
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+bool SdlCanvas::ClipAround(const Rect* region, const Rect& hole, int piece) {
+    // The region as SetClip makes it, on the picture.
+    const SDL_Rect picture = PictureArea();
+    SDL_Rect area = picture;
+    if (region) {
+        const SDL_Rect whole = OutwardPixels(*region);
+        if (!SDL_IntersectRect(&whole, &picture, &area)) return false;
+    }
+    // In to whole pixels: only what lies wholly inside the hole is left out. Far values are
+    // brought to the picture first, so they fit an int.
+    const Rect px = ToPixels(hole);
+    if (!Finite(px)) {
+        if (piece != 0) return false;
+        SetClip(region);
+        return true;
+    }
+    const float left = static_cast<float>(area.x), top = static_cast<float>(area.y);
+    const float right = left + static_cast<float>(area.w),
+                bottom = top + static_cast<float>(area.h);
+    const int x0 = static_cast<int>(std::ceil(std::clamp(px.x, left, right)));
+    const int y0 = static_cast<int>(std::ceil(std::clamp(px.y, top, bottom)));
+    const int x1 = static_cast<int>(std::floor(std::clamp(px.x + px.w, left, right)));
+    const int y1 = static_cast<int>(std::floor(std::clamp(px.y + px.h, top, bottom)));
+    SDL_Rect cut;
+    if (x1 <= x0 || y1 <= y0) {
+        if (piece != 0) return false;
+        cut = area;
+    } else {
+        const int ax1 = area.x + area.w, ay1 = area.y + area.h;
+        switch (piece) {
+            case 0:
+                cut = {area.x, area.y, area.w, y0 - area.y};
+                break;
+            case 1:
+                cut = {area.x, y1, area.w, ay1 - y1};
+                break;
+            case 2:
+                cut = {area.x, y0, x0 - area.x, y1 - y0};
+                break;
+            case 3:
+                cut = {x1, y0, ax1 - x1, y1 - y0};
+                break;
+            default:
+                return false;
+        }
+    }
+    if (cut.w <= 0 || cut.h <= 0) return false;
+    clipped_ = true;
+    clip_ = cut;
+    ApplyClip();
+    return true;
+}
+
+SDL_Rect SdlCanvas::PictureArea() const {
+    Rect px = ToPixels({0, 0, size_.x, size_.y});
+    const int x0 = static_cast<int>(std::floor(px.x)), y0 = static_cast<int>(std::floor(px.y));
+    return {x0, y0, static_cast<int>(std::ceil(px.x + px.w)) - x0,
+            static_cast<int>(std::ceil(px.y + px.h)) - y0};
 }
 
 // Nothing but a full clear draws in the letterbox bars: a frame that draws only its changes
 // clears only inside the picture, so anything drawn over a bar would stay there.
 void SdlCanvas::ApplyClip() {
-    Rect px = ToPixels({0, 0, size_.x, size_.y});
-    const int x0 = static_cast<int>(std::floor(px.x)), y0 = static_cast<int>(std::floor(px.y));
-    SDL_Rect picture{x0, y0, static_cast<int>(std::ceil(px.x + px.w)) - x0,
-                     static_cast<int>(std::ceil(px.y + px.h)) - y0};
+    const SDL_Rect picture = PictureArea();
+    const int x0 = picture.x, y0 = picture.y;
     SDL_Rect clip = picture;
     if (clipped_ && !SDL_IntersectRect(&clip_, &picture, &clip)) clip = {x0, y0, 0, 0};
     SDL_RenderSetClipRect(renderer_, &clip);
@@ -936,6 +997,107 @@ bool SdlCanvas::ExactUnderClip(std::string_view sprite, Rect rect, Color tint, f
                made(":right");
     if (look.shadow.alpha > 0 && tint.a < 0.999f) return made(":shadow") && made(":body");
     return made("");
+}
+
+Rect SdlCanvas::OpaqueInside(std::string_view sprite, Rect rect, Color tint, float rotation) {
+    // Only where the pixels are ours and SDL's software formulas: there a source pixel of alpha
+    // 255 (the tint's too) comes out as itself whatever lies beneath.
+    if (!software_ || SDL_GetRenderTarget(renderer_) || rotation != 0 || !Finite(rect) ||
+        rect.w <= 0 || rect.h <= 0 || Byte(tint.a) != 255)
+        return {};
+    if (sprite.substr(0, kEmojiPrefix.size()) == kEmojiPrefix) return {};
+    const SpriteArt* art = art_.Find(sprite);
+    if (!art || art->kind == SpriteArt::Kind::Picture) return {};
+    const Rect px = ToPixels(rect);
+    constexpr float kFar = 1 << 28;
+    if (!(std::fabs(px.x) < kFar && std::fabs(px.y) < kFar && px.w < kFar && px.h < kFar))
+        return {};
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (art->kind == SpriteArt::Kind::Fill) {
+        // As Fill puts a float rect down: cut toward zero, at least one across.
+        x0 = static_cast<int>(px.x), y0 = static_cast<int>(px.y);
+        x1 = x0 + std::max(static_cast<int>(px.w), 1);
+        y1 = y0 + std::max(static_cast<int>(px.h), 1);
+    } else {
+        // Rounded: clear of the corners and the smoothed edge, its middle is opaque whichever way
+        // it is drawn (picture, border pieces round a fill, nine pieces round a fill) if it is
+        // opaque in what will be drawn.
+        const int left = static_cast<int>(std::round(px.x));
+        const int above = static_cast<int>(std::round(px.y));
+        const int w = static_cast<int>(std::round(px.x + px.w)) - left;
+        const int h = static_cast<int>(std::round(px.y + px.h)) - above;
+        if (w < 1 || h < 1) return {};
+        const RoundedSize look = SizeFor(*art, static_cast<float>(w), static_cast<float>(h));
+        const float corner = std::max(look.corner, std::min(px.w, px.h) * art->corner);
+        const int band = static_cast<int>(std::ceil(corner)) + 2;
+        std::string key(sprite);
+        key += ':' + std::to_string(look.width) + 'x' + std::to_string(look.height);
+        SDL_Rect middle{};  // from the body's corner
+        if (w * h > kLargestSizedSprite) {
+            // Border pieces round a fill of the middle's colour, which rides on the top piece.
+            if (look.shadow.alpha > 0 || 2 * band >= std::min(w, h)) return {};
+            for (const char* part : {":top", ":bottom", ":left", ":right"}) {
+                const TextureCache::Entry* entry = sprites_.Find(key + part);
+                if (!entry || !entry->picture || entry->picture->empty()) return {};
+            }
+            const TextureCache::Entry* top = sprites_.Find(key + ":top");
+            if ((static_cast<unsigned>(top->baseline) & 255) != 255) return {};
+            middle = {band, band, w - 2 * band, h - 2 * band};
+        } else {
+            // Just short of opaque, body and shadow are two pictures (as SizedSprite draws it).
+            if (look.shadow.alpha > 0 && tint.a < 0.999f) return {};
+            const TextureCache::Entry* entry = sprites_.Find(key);
+            if (!entry || !entry->picture) return {};
+            auto known = solidMiddles_.find(key);
+            if (known == solidMiddles_.end()) {
+                // Read once from the picture's runs. Of the middle clear of all four corners, the
+                // band between the left and right ones and the one between the top and bottom
+                // ones (a pill's long middle), the largest whose rows are each in one opaque run.
+                const compose::Picture& picture = *entry->picture;
+                auto solid = [&](const SDL_Rect& r) {
+                    if (r.w <= 0 || r.h <= 0) return false;
+                    const int from = entry->originX + r.x, to = from + r.w;
+                    const int top = entry->baseline + r.y, end = top + r.h;
+                    if (from < 0 || to > picture.width() || top < 0 || end > picture.height())
+                        return false;
+                    for (int y = top; y < end; ++y) {
+                        bool in = false;
+                        for (const compose::Picture::Run& run : picture.Runs(y))
+                            if (run.coverage == compose::Picture::Coverage::Opaque &&
+                                run.begin <= from && run.end >= to)
+                                in = true;
+                        if (!in) return false;
+                    }
+                    return true;
+                };
+                constexpr int kEdge = 2;  // the smoothed straight edge
+                const SDL_Rect tries[] = {{band, band, w - 2 * band, h - 2 * band},
+                                          {band, kEdge, w - 2 * band, h - 2 * kEdge},
+                                          {kEdge, band, w - 2 * kEdge, h - 2 * band}};
+                SDL_Rect best{};
+                for (const SDL_Rect& r : tries)
+                    if (r.w > 0 && r.h > 0 &&
+                        static_cast<long>(r.w) * r.h > static_cast<long>(best.w) * best.h &&
+                        solid(r))
+                        best = r;
+                if (solidMiddles_.size() > 4096) solidMiddles_.clear();
+                known = solidMiddles_.emplace(key, best).first;
+            }
+            middle = known->second;
+            if (middle.w <= 0 || middle.h <= 0) return {};
+        }
+        x0 = left + middle.x, y0 = above + middle.y;
+        x1 = x0 + middle.w, y1 = y0 + middle.h;
+    }
+    if (x1 <= x0 || y1 <= y0) return {};
+    // Within the sprite's own rect too (a fill cut toward zero may start a pixel before it), so
+    // all of it lies where the sprite is counted as drawing.
+    const Vec2 a = box_.ToCanvas({static_cast<float>(x0), static_cast<float>(y0)});
+    const Vec2 b = box_.ToCanvas({static_cast<float>(x1), static_cast<float>(y1)});
+    const float left = std::max(a.x, rect.x), top = std::max(a.y, rect.y);
+    const float right = std::min(b.x, rect.x + rect.w), bottom = std::min(b.y, rect.y + rect.h);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
 }
 
 bool SdlCanvas::StretchSettled(const std::string& name) {

@@ -107,6 +107,8 @@ class SdlCanvas final : public Canvas {
     bool KeepsPicture() const override { return targetKeeps_ && pictureKept_; }
     void SetClip(const Rect* clip) override;
     bool ExactUnderClip(std::string_view sprite, Rect rect, Color tint, float rotation) override;
+    Rect OpaqueInside(std::string_view sprite, Rect rect, Color tint, float rotation) override;
+    bool ClipAround(const Rect* region, const Rect& hole, int piece) override;
     bool HasBase() const override;
     bool KeepsBase() const override { return HasBase() && baseKept_; }
     void BeginBase() override;
@@ -173,6 +175,9 @@ class SdlCanvas final : public Canvas {
     void Bar(Rect rect, Color tint, float rotation);
     void Emoji(std::string_view text, Rect rect, Color tint, float rotation);
     Rect ToPixels(Rect r) const;
+    // The whole pixels of the picture's area on the output.
+    SDL_Rect PictureArea() const;
+    SDL_Rect OutwardPixels(const Rect& r) const;
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
@@ -205,6 +210,9 @@ class SdlCanvas final : public Canvas {
     TextureCache emoji_{1u << 20};
     TextureCache sprites_{6u << 20};  // rounded sprites with their shadows, one per pixel size
     std::unordered_map<std::string, int> spriteSightings_;
+    // Where each rounded sprite's picture (by its cache key) is opaque, from its body's corner
+    // (empty: nowhere worth it). The picture is the same each time it is made.
+    std::unordered_map<std::string, SDL_Rect> solidMiddles_;
     // Scaled copies' stretches, one per source and pixel size; a size seen only once or twice (a
     // swelling emoji) is stretched into the one scratch picture instead.
     TextureCache stretches_{3u << 20};
