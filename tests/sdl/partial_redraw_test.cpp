@@ -54,9 +54,7 @@ class ClipCounter final : public Canvas {
         return inner_.OpaqueInside(sprite, rect, tint, rotation);
     }
     bool ClipAround(const Rect* region, const Rect& hole, int piece) override {
-        const bool cut = inner_.ClipAround(region, hole, piece);
-        pieces += cut;
-        return cut;
+        return inner_.ClipAround(region, hole, piece);
     }
     bool HasBase() const override { return withBase && inner_.HasBase(); }
     bool KeepsBase() const override { return withBase && inner_.KeepsBase(); }
@@ -68,7 +66,6 @@ class ClipCounter final : public Canvas {
     }
     int drawn = 0;
     int clipped = 0;
-    int pieces = 0;  // clips around a hole
     int restored = 0;
     bool withBase = true;
 
