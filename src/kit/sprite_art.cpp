@@ -16,9 +16,10 @@ uint8_t ChannelByte(float v) {
     // std::lround(x) for x = v * 255 in floats, without the library call the painters made for
     // every channel of every pixel: x + 0.5 is exact in a double for every float x from 0.25
     // up, and below that it cannot reach 1, so cutting it is rounding half away from zero.
-    const float x = std::clamp(v, 0.f, 1.f) * 255;
-    if (!(x >= 0)) return 0;  // not a number: what lround gives, cut to a byte
-    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(x) + 0.5));
+    // Clamped without branches; not a number gives 0, as lround's answer for it cut to a byte.
+    float c = v > 0.f ? v : 0.f;
+    c = c < 1.f ? c : 1.f;
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(c * 255) + 0.5));
 }
 
 namespace {
@@ -248,13 +249,19 @@ void PaintRoundedSprite(SliceLook look, const engine::RoundedSize& sprite,
         columns[x].body = CutAt(bx, 0, w, bodyCorner);
     }
     auto colour = [&](const RoundedCut& cx, const RoundedCut& cy) {
+        Rgba body;
+        if (sprite.body) {
+            body = SliceFrom(look, cx.body, cy.body, bodyCorner);
+            // An opaque body over anything is itself, to the bit: the shadow under it is not
+            // worth shading.
+            if (body.a >= 1) return Over({0, 0, 0, 0}, body);
+        }
         Rgba out{0, 0, 0, 0};
         if (shadow) {
             out = SliceFrom(SliceLook::Shadow, cx.shadow, cy.shadow, shadowCorner);
             out.a *= sh.alpha;
         }
         if (!sprite.body) return out;
-        Rgba body = SliceFrom(look, cx.body, cy.body, bodyCorner);
         if (body.a <= 0) return out.a > 0 ? out : Rgba{body.r, body.g, body.b, 0};
         return Over(out, body);
     };
