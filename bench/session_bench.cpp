@@ -52,7 +52,8 @@ long StatusKilobytes(std::string_view name) {
 long ResidentKilobytes() { return StatusKilobytes("VmRSS"); }
 
 // With BEXANI_MEMORY_TRACE=FILE the session benchmark writes a line per level: resident memory
-// split into anonymous and file-backed pages, and glibc's view of its heap (all in kB), and
+// split into anonymous and file-backed pages, glibc's view of its heap (all in kB, and the count
+// of mapped blocks), the picture caches' bytes and entries and the text widths' bytes, and
 // copies /proc/self/smaps next to FILE after levels 9 and 36. That is where to look for what grows.
 class MemoryTrace {
   public:
@@ -61,20 +62,25 @@ class MemoryTrace {
             path_ = path;
             out_.open(path_);
             out_ << "level\trss\tanon\tfile\theap_used\theap_free\tmapped\ttext\tsprites\temoji"
-                    "\tfonts\tstretches\n";
+                    "\tfonts\tstretches\tmapped_blocks\tentries\twidths\n";
         }
     }
-    void Level(int level, const engine::sdl::SdlCanvas* canvas) {
+    void Level(int level, const engine::sdl::SdlCanvas* canvas, engine::World& world) {
         if (!out_.is_open()) return;
         const struct mallinfo2 heap = mallinfo2();
         out_ << level << '\t' << ResidentKilobytes() << '\t' << StatusKilobytes("RssAnon") << '\t'
              << StatusKilobytes("RssFile") << '\t' << heap.uordblks / 1024 << '\t'
              << heap.fordblks / 1024 << '\t' << heap.hblkhd / 1024;
-        if (canvas)
+        if (canvas) {
             out_ << '\t' << canvas->textCache().bytes() / 1024 << '\t'
                  << canvas->spriteCache().bytes() / 1024 << '\t'
                  << canvas->emojiCache().bytes() / 1024 << '\t' << canvas->fonts().openFonts()
-                 << '\t' << canvas->stretchCache().bytes() / 1024;
+                 << '\t' << canvas->stretchCache().bytes() / 1024 << '\t' << heap.hblks << '\t'
+                 << canvas->textCache().size() + canvas->spriteCache().size() +
+                        canvas->emojiCache().size() + canvas->stretchCache().size();
+            if (auto* cached = dynamic_cast<engine::CachedMeasurer*>(&world.measurer()))
+                out_ << '\t' << cached->bytes() / 1024;
+        }
         out_ << '\n' << std::flush;
         if (level == 9 || level == 36) {
             std::ifstream smaps("/proc/self/smaps");
@@ -209,10 +215,10 @@ void BM_GoalSessionMemory(benchmark::State& state) {
             if (level >= 9 && at9 < 0) at9 = ResidentKilobytes();
             if (level >= 0 && level < 36 && atLevel[level] < 0)
                 atLevel[level] = ResidentKilobytes();
-            if (level != traced && level != 36) trace.Level(traced = level, canvas);
+            if (level != traced && level != 36) trace.Level(traced = level, canvas, game->world());
         }
         at36 = atLevel[36] = ResidentKilobytes();
-        trace.Level(36, canvas);
+        trace.Level(36, canvas, game->world());
         auto mean = [&](int from, int to) {
             double sum = 0;
             int n = 0;
@@ -233,6 +239,10 @@ void BM_GoalSessionMemory(benchmark::State& state) {
             state.counters["stretch_hits"] = share(canvas->stretchCache());
             state.counters["font_opens"] = static_cast<double>(canvas->fonts().opens());
             state.counters["font_resizes"] = static_cast<double>(canvas->fonts().resizes());
+        }
+        if (auto* cached = dynamic_cast<engine::CachedMeasurer*>(&game->world().measurer())) {
+            state.counters["widths_measured"] = static_cast<double>(cached->measured());
+            state.counters["widths_kB"] = static_cast<double>(cached->bytes()) / 1024;
         }
         if (game->Finish() != 0) state.SkipWithError("the built-in player did not finish");
         state.counters["rss_level9_MB"] = at9 / 1024.0;

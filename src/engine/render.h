@@ -92,10 +92,14 @@ class ApproximateMeasurer final : public TextMeasurer {
 };
 
 // Remembers the widths another measurer gave: wrapping and balancing text measure the same
-// stretches again and again. Bounded by bytes: once full it starts over.
+// stretches again and again, and changed regions ask for every text drawn. Bounded by bytes in
+// two halves: widths asked since the half filled, and those of the half before, which answer too
+// and move back when asked. When the newer half is full the older is dropped, so the texts of
+// levels long gone (their words, every score counted up) go and the ones on screen stay; with one
+// table that starts over only when full, memory grew over a whole session before it fell.
 class CachedMeasurer final : public TextMeasurer {
   public:
-    explicit CachedMeasurer(TextMeasurer* inner, std::size_t capacityBytes = 1u << 20)
+    explicit CachedMeasurer(TextMeasurer* inner, std::size_t capacityBytes = 128u << 10)
         : inner_(inner), capacity_(capacityBytes) {}
     void SetInner(TextMeasurer* inner) {
         inner_ = inner;
@@ -103,18 +107,22 @@ class CachedMeasurer final : public TextMeasurer {
     }
     TextMeasurer* inner() const { return inner_; }
     float Width(std::u16string_view text, const FontStyle& style) override;
-    std::size_t bytes() const { return bytes_; }
-    std::size_t size() const { return widths_.size(); }
+    std::size_t bytes() const { return bytes_ + olderBytes_; }
+    std::size_t size() const { return widths_.size() + older_.size(); }
+    // Widths asked of the measurer it wraps, since it was made.
+    std::size_t measured() const { return measured_; }
     void Clear() {
         widths_.clear();
-        bytes_ = 0;
+        older_.clear();
+        bytes_ = olderBytes_ = 0;
     }
 
   private:
     TextMeasurer* inner_;
     std::size_t capacity_;
-    std::size_t bytes_ = 0;
-    std::unordered_map<std::u16string, float> widths_;
+    std::size_t bytes_ = 0, olderBytes_ = 0;
+    std::size_t measured_ = 0;
+    std::unordered_map<std::u16string, float> widths_, older_;
 };
 
 }  // namespace engine

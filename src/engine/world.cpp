@@ -1426,10 +1426,23 @@ float CachedMeasurer::Width(std::u16string_view text, const FontStyle& style) {
     key += static_cast<char16_t>(size >> 16);
     key += static_cast<char16_t>((style.bold ? 1 : 0) | (style.display ? 2 : 0));
     if (auto found = widths_.find(key); found != widths_.end()) return found->second;
-    const float width = inner_->Width(text, style);
     const std::size_t cost = key.size() * sizeof(char16_t) + 64;
-    if (bytes_ + cost > capacity_) Clear();
+    // Asked again from the older half: it moves to the newer as it is, node and all.
+    decltype(older_)::node_type again;
+    if (auto found = older_.find(key); found != older_.end()) {
+        again = older_.extract(found);
+        olderBytes_ -= cost;
+    }
+    if (bytes_ + cost > capacity_ / 2) {
+        older_ = std::move(widths_);
+        widths_.clear();
+        olderBytes_ = bytes_;
+        bytes_ = 0;
+    }
     bytes_ += cost;
+    if (again) return widths_.insert(std::move(again)).position->second;
+    ++measured_;
+    const float width = inner_->Width(text, style);
     widths_.emplace(std::move(key), width);
     return width;
 }

@@ -1,5 +1,6 @@
 // The world's measurer remembers widths: the same stretch in the same style is measured once, a
-// different style is measured again, and memory stays within its bytes.
+// different style is measured again, memory stays within its bytes, and what is still asked for
+// outlives what is not.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +52,50 @@ TEST(CachedMeasurer, StaysWithinItsBytes) {
     }
     EXPECT_EQ(inner.calls, 1000);
     EXPECT_GT(cached.size(), 0u);
+}
+
+// Ten-unit texts cost 90 bytes each with the style's three units: a 900-byte measurer keeps two
+// halves of five. Each step asks for one text and says whether the wrapped measurer is asked.
+TEST(CachedMeasurer, KeepsWhatIsAskedForAndDropsWhatIsNot) {
+    CountingMeasurer inner;
+    CachedMeasurer cached(&inner, 900);
+    auto text = [](char16_t c) { return std::u16string(10, c); };
+    struct Step {
+        char16_t text;
+        bool measured;
+        const char* why;
+    };
+    const Step steps[] = {
+        {u'a', true, "new"},
+        {u'b', true, "new"},
+        {u'c', true, "new"},
+        {u'd', true, "new"},
+        {u'e', true, "new: the newer half is full"},
+        {u'f', true, "new: a to e make the older half"},
+        {u'a', false, "in the older half, and moved back"},
+        {u'g', true, "new"},
+        {u'h', true, "new"},
+        {u'b', false, "the older half still answers"},
+        {u'i', true, "new: f, a, g, h and b make the older half; c, d and e go"},
+        {u'c', true, "dropped: not asked for a whole half"},
+        {u'e', true, "dropped"},
+        {u'a', false, "in the older half"},
+        {u'f', false, "in the older half: the newer is full"},
+        {u'b', false, "asked from the older half as the newer turns: kept across the turn"},
+        {u'g', true, "dropped at that turn"},
+        {u'b', false, "in the newer half"},
+        {u'i', false, "in the older half"},
+    };
+    int calls = 0;
+    for (const Step& step : steps) {
+        const float width = cached.Width(text(step.text), FontStyle{40});
+        CountingMeasurer direct;
+        EXPECT_EQ(width, direct.Width(text(step.text), FontStyle{40}));
+        if (step.measured) ++calls;
+        EXPECT_EQ(inner.calls, calls) << static_cast<char>(step.text) << ": " << step.why;
+        EXPECT_LE(cached.bytes(), 900u);
+    }
+    EXPECT_EQ(cached.measured(), static_cast<std::size_t>(calls));
 }
 
 TEST(CachedMeasurer, TheWorldForgetsWidthsWhenItsMeasurerChanges) {
