@@ -389,6 +389,8 @@ void BM_GoalRedraw(benchmark::State& state) {
     // Sprite pictures made again inside the loop show a cache too small for the screen.
     const engine::sdl::SdlCanvas* canvas = screen.sdlCanvas();
     const size_t missesBefore = canvas ? canvas->spriteCache().misses() : 0;
+    const size_t tintHitsBefore = canvas ? canvas->tintCache().hits() : 0;
+    const size_t tintMissesBefore = canvas ? canvas->tintCache().misses() : 0;
     // Buffers made fresh each frame show as page faults once they pass malloc's mmap threshold.
     const long faultsBefore = MinorFaults();
     for (auto _ : state) {
@@ -403,6 +405,12 @@ void BM_GoalRedraw(benchmark::State& state) {
             static_cast<double>(canvas->spriteCache().misses() - missesBefore) /
             static_cast<double>(state.iterations());
         state.counters["sprite_KB"] = static_cast<double>(canvas->spriteCache().bytes()) / 1024;
+        // Tinted pictures a cold frame's copies need and how many of them the cache holds.
+        state.counters["tint_KB"] = static_cast<double>(canvas->tintCache().bytes()) / 1024;
+        const double tintHits = static_cast<double>(canvas->tintCache().hits() - tintHitsBefore);
+        const double tintLookups =
+            tintHits + static_cast<double>(canvas->tintCache().misses() - tintMissesBefore);
+        state.counters["tint_hits"] = tintLookups > 0 ? tintHits / tintLookups : 0;
     }
     if (state.iterations() > 0)
         state.counters["faults"] = static_cast<double>(MinorFaults() - faultsBefore) /

@@ -237,6 +237,13 @@ void BM_GoalSessionMemory(benchmark::State& state) {
             state.counters["emoji_hits"] = share(canvas->emojiCache());
             state.counters["sprite_hits"] = share(canvas->spriteCache());
             state.counters["stretch_hits"] = share(canvas->stretchCache());
+            const auto& tints = canvas->tintCache();
+            state.counters["tint_hits"] =
+                tints.hits() + tints.misses() > 0
+                    ? static_cast<double>(tints.hits()) /
+                          static_cast<double>(tints.hits() + tints.misses())
+                    : 0.0;
+            state.counters["tint_KB"] = static_cast<double>(tints.bytes()) / 1024;
             state.counters["font_opens"] = static_cast<double>(canvas->fonts().opens());
             state.counters["font_resizes"] = static_cast<double>(canvas->fonts().resizes());
         }

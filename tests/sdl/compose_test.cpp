@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,6 +138,17 @@ std::vector<uint32_t> OurCopy(const Art& art, std::vector<uint32_t> background, 
     return background;
 }
 
+// The same copy from the picture tinted once (a modulated, blended copy only); the plain copy's
+// result for any other, so a test can compare both ways with SDL's.
+std::vector<uint32_t> OurTintedCopy(const Art& art, std::vector<uint32_t> background,
+                                    const CopyCase& c) {
+    if (c.blend != Blend::Blend || c.mod.none()) return OurCopy(art, std::move(background), c);
+    const Picture picture = Picture::FromRgba(art.rgba.data(), art.w, art.h, art.w * 4);
+    const Target target{background.data(), kW, kH, kW * 4};
+    Copy(target, c.clip, Tinted(picture, c.mod), c.hasPart ? &c.part : nullptr, c.x, c.y);
+    return background;
+}
+
 const Modulation kModulations[] = {
     {},                    // none: SDL's own alpha blitter
     {255, 255, 255, 254},  // alpha only
@@ -171,10 +184,12 @@ TEST(ComposeDiv, IsTheExactQuotientForEveryProductOfTwoBytes) {
     for (uint32_t x = 0; x <= 255 * 255; ++x) ASSERT_EQ(Div255(x), x / 255) << x;
 }
 
-// Every placement that cuts the picture somewhere, with every modulation and both blend modes.
+// Every placement that cuts the picture somewhere, with every modulation and both blend modes;
+// for a small picture and for a wide one, whose runs are long enough for several vector steps
+// and a tail.
 TEST_P(ComposeLoops, CopyMatchesSdlBlitOnEveryPlacement) {
     std::mt19937 random(7);
-    const Art art = MakeArt(16, 12, random);
+    const Art arts[] = {MakeArt(16, 12, random), MakeArt(37, 11, random)};
     const std::vector<uint32_t> background = Background(random);
     struct Placement {
         const char* name;
@@ -198,14 +213,18 @@ TEST_P(ComposeLoops, CopyMatchesSdlBlitOnEveryPlacement) {
         {"outside the clip", 10, 9, {30, 0, 10, kH}},
         {"an empty clip", 10, 9, {10, 9, 0, 5}},
     };
-    for (const Placement& p : placements)
-        for (const Modulation& mod : kModulations)
-            for (Blend blend : {Blend::Blend, Blend::None}) {
-                CopyCase c{p.x, p.y, p.clip, false, {}, mod, blend};
-                EXPECT_EQ(FirstDifference(OurCopy(art, background, c), SdlBlit(art, background, c)),
-                          "")
-                    << p.name << ": " << Describe(c);
-            }
+    for (const Art& art : arts)
+        for (const Placement& p : placements)
+            for (const Modulation& mod : kModulations)
+                for (Blend blend : {Blend::Blend, Blend::None}) {
+                    CopyCase c{p.x, p.y, p.clip, false, {}, mod, blend};
+                    const std::vector<uint32_t> sdl = SdlBlit(art, background, c);
+                    EXPECT_EQ(FirstDifference(OurCopy(art, background, c), sdl), "")
+                        << art.w << "x" << art.h << " " << p.name << ": " << Describe(c);
+                    EXPECT_EQ(FirstDifference(OurTintedCopy(art, background, c), sdl), "")
+                        << "tinted once, " << art.w << "x" << art.h << " " << p.name << ": "
+                        << Describe(c);
+                }
 }
 
 // Places and parts far out of range (a float cut to int upstream, say) draw nothing and do not
@@ -243,9 +262,10 @@ TEST_P(ComposeLoops, CopyMatchesSdlBlitForPartsOfThePicture) {
         for (const Modulation& mod : {kModulations[0], kModulations[7]})
             for (const SDL_Rect clip : {SDL_Rect{0, 0, kW, kH}, SDL_Rect{9, 8, 7, 5}}) {
                 CopyCase c{8, 7, clip, true, part, mod, Blend::Blend};
-                EXPECT_EQ(FirstDifference(OurCopy(art, background, c), SdlBlit(art, background, c)),
-                          "")
-                    << Describe(c);
+                const std::vector<uint32_t> sdl = SdlBlit(art, background, c);
+                EXPECT_EQ(FirstDifference(OurCopy(art, background, c), sdl), "") << Describe(c);
+                EXPECT_EQ(FirstDifference(OurTintedCopy(art, background, c), sdl), "")
+                    << "tinted once, " << Describe(c);
             }
 }
 
@@ -265,8 +285,12 @@ TEST_P(ComposeLoops, CopyMatchesSdlBlitOnRandomPicturesAndBackgrounds) {
             c.mod = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
                      static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
         c.blend = random() % 5 == 0 ? Blend::None : Blend::Blend;
-        ASSERT_EQ(FirstDifference(OurCopy(art, background, c), SdlBlit(art, background, c)), "")
+        const std::vector<uint32_t> sdl = SdlBlit(art, background, c);
+        ASSERT_EQ(FirstDifference(OurCopy(art, background, c), sdl), "")
             << "round " << round << ", " << art.w << "x" << art.h << " " << Describe(c);
+        ASSERT_EQ(FirstDifference(OurTintedCopy(art, background, c), sdl), "")
+            << "tinted once, round " << round << ", " << art.w << "x" << art.h << " "
+            << Describe(c);
     }
 }
 
@@ -432,6 +456,90 @@ TEST(ComposeCopyRect, CopiesOnlyTheRectInsideBoth) {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
             EXPECT_EQ(to[y * kW + x], (x < 3 && y >= 28) ? 0x11223344u : 0u) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace engine::sdl::compose
+
+namespace engine::sdl::compose {
+namespace {
+
+// Small pictures of one colour each, translucent so every pixel is blended.
+std::shared_ptr<const Picture> Flat(uint32_t argb, int side = 8) {
+    return std::shared_ptr<const Picture>(
+        new Picture(side, side, std::vector<uint32_t>(static_cast<size_t>(side) * side, argb)));
+}
+
+bool SamePixels(const Tinted& a, const Tinted& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.At(x, y) != b.At(x, y)) return false;
+    return true;
+}
+
+const Modulation kTint{200, 100, 50, 128};
+
+TEST(ComposeTintCache, MakesATintedPictureOnTheThirdSightingInOneModulation) {
+    TintCache cache(1 << 20);
+    const auto picture = Flat(0x80FF8040);
+    EXPECT_EQ(cache.Find(picture, kTint), nullptr);
+    EXPECT_EQ(cache.Find(picture, kTint), nullptr);
+    // A fade: each step a modulation of its own, none seen three times.
+    for (uint8_t a = 10; a < 60; a += 10)
+        EXPECT_EQ(cache.Find(picture, {200, 100, 50, a}), nullptr) << int(a);
+    const Tinted* made = cache.Find(picture, kTint);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(SamePixels(*made, Tinted(*picture, kTint)));
+    EXPECT_EQ(cache.Find(picture, kTint), made);
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.bytes(), made->bytes());
+}
+
+// A picture dropped from the canvas's caches and another made in its memory: the old one's tinted
+// pixels must not be copied for the new one.
+TEST(ComposeTintCache, NeverGivesAGonePicturesEntryToAnother) {
+    TintCache cache(1 << 20);
+    auto gone = Flat(0x80FF0000);
+    for (int i = 0; i < 3; ++i) cache.Find(gone, kTint);
+    ASSERT_EQ(cache.size(), 1u);
+    gone.reset();
+    const auto next = Flat(0x8000FF00);  // often at the very same address
+    EXPECT_EQ(cache.Find(next, kTint), nullptr);
+    cache.Find(next, kTint);
+    const Tinted* made = cache.Find(next, kTint);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(SamePixels(*made, Tinted(*next, kTint)));
+}
+
+// More copied over and over than fits: what is in stays, the rest is not made at all (rather
+// than each one pushing out the next and being made again every time); once what is in goes
+// unused, the rest gets its room.
+TEST(ComposeTintCache, AFullCacheMakesRoomOnlyFromWhatIsNoLongerCopied) {
+    const auto a = Flat(0x80102030), b = Flat(0x80405060), c = Flat(0x80708090);
+    const size_t one = Tinted(*a, kTint).bytes();
+    TintCache cache(2 * one + one / 2);
+    for (int frame = 0; frame < 20; ++frame) {
+        const bool settled = frame >= 2;
+        EXPECT_EQ(cache.Find(a, kTint) != nullptr, settled) << frame;
+        EXPECT_EQ(cache.Find(b, kTint) != nullptr, settled) << frame;
+        EXPECT_EQ(cache.Find(c, kTint), nullptr) << frame;
+        EXPECT_LE(cache.bytes(), cache.capacity());
+    }
+    const Tinted* made = nullptr;
+    for (uint64_t i = 0; i <= TintCache::kIdleLookups && !made; ++i) made = cache.Find(c, kTint);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(SamePixels(*made, Tinted(*c, kTint)));
+    EXPECT_LE(cache.bytes(), cache.capacity());
+    EXPECT_EQ(cache.size(), 2u);  // one of the idle two made room
+}
+
+TEST(ComposeTintCache, APictureLargerThanTheCacheIsNeverMade) {
+    const auto large = Flat(0x80102030, 64);
+    TintCache cache(large->bytes() / 2);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(cache.Find(large, kTint), nullptr);
+    EXPECT_EQ(cache.bytes(), 0u);
+    EXPECT_EQ(cache.Find(nullptr, kTint), nullptr);
 }
 
 }  // namespace

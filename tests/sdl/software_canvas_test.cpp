@@ -175,8 +175,9 @@ TEST_P(SoftwareCanvasTest, DrawsWhatSdlDraws) {
     // Fitted exactly, and with bars at the sides.
     for (auto [w, h] : {std::pair{540, 960}, std::pair{400, 480}}) {
         Output ours(w, h, fonts, true), sdl(w, h, fonts, false);
-        // Twice: the second time from the pictures the first one made.
-        for (int round = 0; round < 2; ++round) {
+        // Three times: the second from the pictures the first one made, the third from what is
+        // copied again in one tint kept tinted.
+        for (int round = 0; round < 3; ++round) {
             GetParam().draw(*ours.canvas);
             GetParam().draw(*sdl.canvas);
             EXPECT_EQ(FirstDifference(ours.Pixels(), sdl.Pixels(), w), "")

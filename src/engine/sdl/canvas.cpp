@@ -107,6 +107,20 @@ compose::Target SdlCanvas::DirectTarget() {
     return target;
 }
 
+void SdlCanvas::DirectCopy(const compose::Target& target,
+                           const std::shared_ptr<const compose::Picture>& picture, int x, int y,
+                           SDL_Color modulation) {
+    const compose::Modulation m = compose::Modulation::Of(modulation);
+    // A shadow's opaque middle is a blended fill already; what else is modulated costs less
+    // tinted once.
+    if (!m.none() && (m.r | m.g | m.b) != 0)
+        if (const compose::Tinted* tinted = tints_.Find(picture, m)) {
+            compose::Copy(target, directClip_, *tinted, nullptr, x, y);
+            return;
+        }
+    DirectCopy(target, *picture, x, y, modulation);
+}
+
 void SdlCanvas::DirectCopy(const compose::Target& target, const compose::Picture& picture, int x,
                            int y, SDL_Color modulation) {
     compose::Copy(target, directClip_, picture, nullptr, x, y, compose::Modulation::Of(modulation),
@@ -397,9 +411,12 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
     const bool direct = software_ != nullptr;
     SDL_Texture* picture = nullptr;
     const compose::Picture* pixels = nullptr;
+    // Kept with the stretches, to be copied again: what its tinted picture is found by.
+    std::shared_ptr<const compose::Picture> lasting;
     if (const TextureCache::Entry* entry = stretches_.Find(name)) {
         picture = entry->texture;
-        pixels = entry->picture.get();
+        lasting = entry->picture;
+        pixels = lasting.get();
     } else {
         const bool settled = StretchSettled(name);
         // On our own target only the pixels are kept: the scratch picture takes the stretch
@@ -456,13 +473,17 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
             keep.picture = kept;
             keep.width = at.w;
             keep.height = at.h;
-            pixels = stretches_.Insert(name, keep).picture.get();
+            lasting = stretches_.Insert(name, keep).picture;
+            pixels = lasting.get();
         }
     }
     const SDL_Color c = Bytes(tint);
     if (pixels && !pixels->empty()) {
         if (const compose::Target onto = DirectTarget(); !onto.empty()) {
-            DirectCopy(onto, *pixels, at.x, at.y, c);
+            if (lasting)
+                DirectCopy(onto, lasting, at.x, at.y, c);
+            else
+                DirectCopy(onto, *pixels, at.x, at.y, c);
             // A large one seen once is not worth its memory until the next.
             if (pixels == &scratchPixels_ && scratchPixels_.bytes() > kKeptScratchPixelBytes)
                 scratchPixels_ = {};
@@ -688,7 +709,7 @@ bool SdlCanvas::TurnedCopy(SDL_Texture* texture, const std::string& key, const P
     if (entry->picture) {
         if (entry->picture->empty()) return true;  // all clear: nothing shows
         if (const compose::Target onto = DirectTarget(); !onto.empty()) {
-            DirectCopy(onto, *entry->picture, x, y, c);
+            DirectCopy(onto, entry->picture, x, y, c);
             return true;
         }
         return false;
@@ -1158,7 +1179,7 @@ bool SdlCanvas::SizedSprite(std::string_view sprite, const SpriteArt& art, Rect 
     };
     auto copy = [&](const TextureCache::Entry& entry, SDL_Color c) {
         if (entry.picture && !direct.empty()) {
-            DirectCopy(direct, *entry.picture, static_cast<int>(x0) - entry.originX,
+            DirectCopy(direct, entry.picture, static_cast<int>(x0) - entry.originX,
                        static_cast<int>(y0) - entry.baseline, c);
             return;
         }
@@ -1257,7 +1278,7 @@ bool SdlCanvas::LargeSprite(std::string_view sprite, const SpriteArt& art, const
     SDL_Color c = Bytes(tint);
     for (int i = 0; i < 4; ++i) {
         if (pieces[i]->picture && !direct.empty()) {
-            DirectCopy(direct, *pieces[i]->picture, at[i].x, at[i].y, c);
+            DirectCopy(direct, pieces[i]->picture, at[i].x, at[i].y, c);
             continue;
         }
         SDL_SetTextureColorMod(pieces[i]->texture, c.r, c.g, c.b);
@@ -1394,7 +1415,7 @@ void SdlCanvas::DrawText(std::u16string_view text, const FontStyle& style, Color
         constexpr float kFar = 1 << 30;
         if (!direct.empty()) {
             if (std::fabs(x) < kFar && std::fabs(y) < kFar)
-                DirectCopy(direct, *entry->picture, static_cast<int>(x), static_cast<int>(y),
+                DirectCopy(direct, entry->picture, static_cast<int>(x), static_cast<int>(y),
                            Bytes(color));
             return;
         }

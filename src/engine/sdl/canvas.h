@@ -70,6 +70,8 @@ class SdlCanvas final : public Canvas {
     size_t cachedTextLines() const { return lines_.size(); }
     size_t cachedTextBytes() const { return lines_.bytes(); }
     static constexpr size_t kTextCacheBytes = 6u << 20;
+    static constexpr size_t kTintCacheBytes = 3u << 19;  // 1.5 MB
+    const compose::TintCache& tintCache() const { return tints_; }
     // The three caches, for benchmarks that weigh their size against their hit rate.
     const TextureCache& textCache() const { return lines_; }
     const TextureCache& emojiCache() const { return emoji_; }
@@ -128,6 +130,11 @@ class SdlCanvas final : public Canvas {
     // Where the canvas draws pixels itself, with SDL's queued draws landed first; empty when
     // everything goes through SDL. Our draws keep to `directClip_`, the clip SDL has too.
     compose::Target DirectTarget();
+    // Blended, modulated by `modulation`: a picture kept to be copied again from its tinted
+    // picture once it has one; one made for this copy (or refilled for the next) as it is.
+    void DirectCopy(const compose::Target& target,
+                    const std::shared_ptr<const compose::Picture>& picture, int x, int y,
+                    SDL_Color modulation);
     void DirectCopy(const compose::Target& target, const compose::Picture& picture, int x, int y,
                     SDL_Color modulation);
     // With `key` (what the texture is kept under), a turned copy may come from a kept picture.
@@ -217,6 +224,8 @@ class SdlCanvas final : public Canvas {
     // swelling emoji) is stretched into the one scratch picture instead.
     TextureCache stretches_{3u << 20};
     std::unordered_map<std::string, int> stretchSightings_;
+    // Text lines, sprites and stretches copied again and again in one tint, kept tinted.
+    compose::TintCache tints_{kTintCacheBytes};
     SDL_Texture* scratch_ = nullptr;
     int scratchWidth_ = 0, scratchHeight_ = 0;
     // On our own target: the scratch picture's pixels, read back. Kept only while small.

@@ -172,13 +172,22 @@ void Fill(const Target& target, const SDL_Rect& clip, const SDL_Rect& rect, SDL_
         Chosen().fillBlended(target.Row(y) + area.x, area.w, a, r, g, b);
 }
 
-void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, const SDL_Rect* part,
-          int x, int y, Modulation modulation, Blend blend) {
+namespace {
+
+// Where a copy lands once cut: `height` rows of `width` pixels from the picture's (x0, y0) to the
+// target's (left, top).
+struct Placed {
+    int left = 0, top = 0, width = 0, height = 0, x0 = 0, y0 = 0;
+};
+
+// The part cut to the picture, then the target cut to the clip, as SDL_BlitSurface does; in 64
+// bits, so a place or part far out of range is cut away rather than overflowing. False when
+// nothing is left.
+bool Place(const Target& target, const SDL_Rect& clip, int pictureWidth, int pictureHeight,
+           const SDL_Rect* part, int x, int y, Placed* out) {
     SDL_Rect inside;
-    if (picture.empty() || !ClipIn(target, clip, &inside)) return;
-    // The part cut to the picture, then the target cut to the clip, as SDL_BlitSurface does; in
-    // 64 bits, so a place or part far out of range is cut away rather than overflowing.
-    int64_t sx = 0, sy = 0, w = picture.width(), h = picture.height(), px = x, py = y;
+    if (pictureWidth <= 0 || pictureHeight <= 0 || !ClipIn(target, clip, &inside)) return false;
+    int64_t sx = 0, sy = 0, w = pictureWidth, h = pictureHeight, px = x, py = y;
     if (part) {
         sx = part->x;
         sy = part->y;
@@ -194,8 +203,8 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
             py -= sy;
             sy = 0;
         }
-        w = std::min<int64_t>(w, picture.width() - sx);
-        h = std::min<int64_t>(h, picture.height() - sy);
+        w = std::min<int64_t>(w, pictureWidth - sx);
+        h = std::min<int64_t>(h, pictureHeight - sy);
     }
     if (const int64_t cut = inside.x - px; cut > 0) {
         w -= cut;
@@ -209,12 +218,22 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
     }
     w = std::min<int64_t>(w, int64_t{inside.x} + inside.w - px);
     h = std::min<int64_t>(h, int64_t{inside.y} + inside.h - py);
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return false;
     // All inside the picture and the target now.
-    const int left = static_cast<int>(px), top = static_cast<int>(py);
-    const int width = static_cast<int>(w), height = static_cast<int>(h);
-    const int x0 = static_cast<int>(sx), x1 = x0 + width;  // the picture's columns that show
-    const int y0 = static_cast<int>(sy);
+    *out = {static_cast<int>(px), static_cast<int>(py), static_cast<int>(w),
+            static_cast<int>(h),  static_cast<int>(sx), static_cast<int>(sy)};
+    return true;
+}
+
+}  // namespace
+
+void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, const SDL_Rect* part,
+          int x, int y, Modulation modulation, Blend blend) {
+    Placed at;
+    if (!Place(target, clip, picture.width(), picture.height(), part, x, y, &at)) return;
+    const int left = at.left, top = at.top, width = at.width, height = at.height;
+    const int x0 = at.x0, x1 = x0 + width;  // the picture's columns that show
+    const int y0 = at.y0;
     const bool plain = modulation.none();
     const Kernels& loops = Chosen();
     for (int row = 0; row < height; ++row) {
@@ -245,7 +264,7 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
                 else if (modulation.a == 255)
                     loops.modulate(src + b, dst + b, n, modulation);  // they stay opaque
                 else
-                    loops.blendModulated(src + b, dst + b, n, modulation);
+                    loops.blendFaded(src + b, dst + b, n, modulation);
             } else if (plain) {
                 loops.blendPlain(src + b, dst + b, n);
             } else {
@@ -253,6 +272,140 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
             }
         }
     }
+}
+
+Tinted::Tinted(const Picture& picture, Modulation modulation) {
+    if (picture.empty()) return;
+    width_ = picture.width();
+    height_ = picture.height();
+    // Blended onto clear pixels by the generic formula, a pixel comes out as the modulated,
+    // premultiplied source: what that formula adds to every target.
+    std::vector<uint32_t> row(static_cast<size_t>(width_));
+    const Kernels& loops = Chosen();
+    rowRuns_.assign(1, 0);
+    rowRuns_.reserve(static_cast<size_t>(height_) + 1);
+    for (int y = 0; y < height_; ++y) {
+        std::fill(row.begin(), row.end(), 0u);
+        // Only under the picture's own runs: a clear pixel stays clear.
+        for (const Picture::Run& run : picture.Runs(y))
+            loops.blendModulated(picture.Row(y) + run.begin, row.data() + run.begin,
+                                 run.end - run.begin, modulation);
+        int x = 0;
+        while (x < width_) {
+            const uint32_t a = row[x] >> 24;
+            int end = x + 1;
+            if (a == 0) {
+                while (end < width_ && (row[end] >> 24) == 0) ++end;
+            } else {
+                const bool opaque = a == 255;
+                while (end < width_ && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque)
+                    ++end;
+                runs_.push_back({x, end, static_cast<uint32_t>(pixels_.size()),
+                                 opaque ? Picture::Coverage::Opaque : Picture::Coverage::Mixed});
+                pixels_.insert(pixels_.end(), row.begin() + x, row.begin() + end);
+            }
+            x = end;
+        }
+        rowRuns_.push_back(static_cast<uint32_t>(runs_.size()));
+    }
+    pixels_.shrink_to_fit();
+    runs_.shrink_to_fit();
+}
+
+uint32_t Tinted::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    for (uint32_t i = rowRuns_[y]; i < rowRuns_[y + 1]; ++i)
+        if (x >= runs_[i].begin && x < runs_[i].end)
+            return pixels_[runs_[i].offset + static_cast<uint32_t>(x - runs_[i].begin)];
+    return 0;
+}
+
+void Copy(const Target& target, const SDL_Rect& clip, const Tinted& tinted, const SDL_Rect* part,
+          int x, int y) {
+    Placed at;
+    if (!Place(target, clip, tinted.width(), tinted.height(), part, x, y, &at)) return;
+    const int x1 = at.x0 + at.width;
+    const Kernels& loops = Chosen();
+    for (int row = 0; row < at.height; ++row) {
+        const int sy = at.y0 + row;
+        uint32_t* dst = target.Row(at.top + row) + (at.left - at.x0);
+        // Opaque, the premultiplied pixel is what the formula leaves; clear, it leaves the target.
+        for (uint32_t i = tinted.rowRuns_[sy]; i < tinted.rowRuns_[sy + 1]; ++i) {
+            const Tinted::Run& run = tinted.runs_[i];
+            const int b = std::max(run.begin, at.x0), e = std::min(run.end, x1);
+            if (b >= e) {
+                if (run.begin >= x1) break;
+                continue;
+            }
+            const uint32_t* src = tinted.pixels_.data() + run.offset + (b - run.begin);
+            if (run.coverage == Picture::Coverage::Opaque)
+                std::memcpy(dst + b, src, static_cast<size_t>(e - b) * 4);
+            else
+                loops.blendPremultiplied(src, dst + b, e - b);
+        }
+    }
+}
+
+void TintCache::Clear() {
+    order_.clear();
+    index_.clear();
+    sightings_.clear();
+    bytes_ = 0;
+}
+
+void TintCache::Drop(std::list<Item>::iterator item) {
+    bytes_ -= item->tinted.bytes();
+    index_.erase(item->key);
+    order_.erase(item);
+}
+
+bool TintCache::MakeRoom(size_t bytes) {
+    if (bytes > capacity_) return false;
+    for (auto it = order_.begin(); it != order_.end() && bytes_ + bytes > capacity_;) {
+        auto next = std::next(it);
+        if (it->source.expired()) Drop(it);
+        it = next;
+    }
+    while (bytes_ + bytes > capacity_ && !order_.empty() &&
+           lookups_ - order_.back().lastUsed > kIdleLookups)
+        Drop(std::prev(order_.end()));
+    return bytes_ + bytes <= capacity_;
+}
+
+const Tinted* TintCache::Find(const std::shared_ptr<const Picture>& picture,
+                              Modulation modulation) {
+    if (!picture || picture->empty()) return nullptr;
+    ++lookups_;
+    const Key key{picture.get(), static_cast<uint32_t>(modulation.a) << 24 |
+                                     static_cast<uint32_t>(modulation.r) << 16 |
+                                     static_cast<uint32_t>(modulation.g) << 8 | modulation.b};
+    if (auto found = index_.find(key); found != index_.end()) {
+        const auto item = found->second;
+        if (item->source.lock() == picture) {
+            item->lastUsed = lookups_;
+            order_.splice(order_.begin(), order_, item);
+            ++hits_;
+            return &item->tinted;
+        }
+        Drop(item);  // its picture went, and this one was made where it was
+    }
+    if (sightings_.size() > 4096) sightings_.clear();
+    int& seen = sightings_[key];
+    if (++seen < 3) return nullptr;
+    sightings_.erase(key);
+    // About what the tinted picture will take, its pixels that are not clear: no room for that,
+    // and it is not made at all.
+    size_t shown = 0;
+    for (int y = 0; y < picture->height(); ++y)
+        for (const Picture::Run& run : picture->Runs(y))
+            shown += static_cast<size_t>(run.end - run.begin);
+    if (!MakeRoom(shown * sizeof(uint32_t))) return nullptr;
+    Tinted tinted(*picture, modulation);
+    if (!MakeRoom(tinted.bytes())) return nullptr;
+    bytes_ += tinted.bytes();
+    order_.push_front({key, picture, std::move(tinted), lookups_});
+    index_[key] = order_.begin();
+    return &order_.front().tinted;
 }
 
 void CopyRect(const Target& to, const Target& from, const SDL_Rect& rect) {

@@ -20,7 +20,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::sdl::compose {
@@ -113,6 +116,92 @@ void Fill(const Target& target, const SDL_Rect& clip, const SDL_Rect& rect, SDL_
 // with that colour mod, alpha mod and blend mode.
 void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, const SDL_Rect* part,
           int x, int y, Modulation modulation, Blend blend);
+
+// A picture with one modulation applied and premultiplied by its alpha, worked out once as SDL's
+// generic blitter works it out on every copy. A copy of it is then one multiply-add a channel
+// where it is translucent, a plain copy where it is opaque, and nothing where it is clear. Only
+// the pixels that are not clear are kept (a text line is mostly clear).
+class Tinted {
+  public:
+    Tinted() = default;
+    // The generic formula's pixels even for a modulation of 255s (as with `generic` set).
+    Tinted(const Picture& picture, Modulation modulation);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+    // The premultiplied pixel at (x, y), 0 where it is clear: a channel is at most its alpha.
+    uint32_t At(int x, int y) const;
+    size_t bytes() const {
+        return pixels_.size() * sizeof(uint32_t) + runs_.size() * sizeof(Run) +
+               rowRuns_.size() * sizeof(uint32_t);
+    }
+
+  private:
+    friend void Copy(const Target&, const SDL_Rect&, const Tinted&, const SDL_Rect*, int, int);
+    struct Run {
+        int32_t begin = 0, end = 0;
+        uint32_t offset = 0;  // where pixel `begin` is in pixels_
+        Picture::Coverage coverage = Picture::Coverage::Opaque;
+    };
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> pixels_;   // the runs' pixels, one after another
+    std::vector<Run> runs_;          // as a picture's: the gaps are clear
+    std::vector<uint32_t> rowRuns_;  // row y's runs are [rowRuns_[y], rowRuns_[y + 1])
+};
+
+// As Copy of the picture it was made from, with its modulation and Blend::Blend.
+void Copy(const Target& target, const SDL_Rect& clip, const Tinted& tinted, const SDL_Rect* part,
+          int x, int y);
+
+// Tinted pictures for what is copied again and again in one modulation (a text line in its
+// colour, a tile in its tint), made on the third sighting of a picture in a modulation, so a
+// fade, whose alpha changes every frame, makes none. Bounded by bytes. A full cache makes room
+// only from pictures not copied for a while, so when a screen copies more than fits, what is in
+// stays and the rest is blended as it comes, rather than each pushing out the next.
+class TintCache {
+  public:
+    explicit TintCache(size_t capacityBytes) : capacity_(capacityBytes) {}
+    // `picture` in `modulation`, or null: not seen often enough yet, or no room. An entry whose
+    // picture has gone is never given for another picture made where it was.
+    const Tinted* Find(const std::shared_ptr<const Picture>& picture, Modulation modulation);
+    size_t bytes() const { return bytes_; }
+    size_t capacity() const { return capacity_; }
+    size_t size() const { return index_.size(); }
+    // Lookups answered with a tinted picture and not, since the cache was made.
+    size_t hits() const { return hits_; }
+    size_t misses() const { return lookups_ - hits_; }
+    void Clear();
+    // Lookups after which an entry not asked for may be dropped for a newcomer.
+    static constexpr uint64_t kIdleLookups = 1024;
+
+  private:
+    struct Key {
+        const Picture* picture;
+        uint32_t modulation;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.picture) ^ (static_cast<size_t>(k.modulation) * 31);
+        }
+    };
+    struct Item {
+        Key key;
+        std::weak_ptr<const Picture> source;
+        Tinted tinted;
+        uint64_t lastUsed = 0;
+    };
+    // Drops entries whose picture has gone, then idle ones, oldest first, until `bytes` fit.
+    bool MakeRoom(size_t bytes);
+    void Drop(std::list<Item>::iterator item);
+    size_t capacity_;
+    size_t bytes_ = 0;
+    uint64_t lookups_ = 0;
+    size_t hits_ = 0;
+    std::list<Item> order_;  // most recently used first
+    std::unordered_map<Key, std::list<Item>::iterator, KeyHash> index_;
+    std::unordered_map<Key, int, KeyHash> sightings_;
+};
 
 // Copies the pixels of `rect` from `from` to the same place in `to` (the two the same size).
 void CopyRect(const Target& to, const Target& from, const SDL_Rect& rect);

@@ -22,6 +22,10 @@ struct Kernels {
     void (*modulate)(const uint32_t* src, uint32_t* dst, int n, Modulation m);
     // The target under a colour of alpha `a` (premultiplied r, g, b).
     void (*fillBlended)(uint32_t* row, int n, uint32_t a, uint32_t r, uint32_t g, uint32_t b);
+    // Opaque pixels under an alpha modulation below 255, and any colour modulation.
+    void (*blendFaded)(const uint32_t* src, uint32_t* dst, int n, Modulation m);
+    // Source over for modulated, premultiplied pixels whose alpha is neither 0 nor 255.
+    void (*blendPremultiplied)(const uint32_t* src, uint32_t* dst, int n);
 };
 
 // Built with AVX2 (compose_avx2.cpp); call only where the processor has it.

@@ -170,6 +170,67 @@ void BlendModulated(const uint32_t* __restrict src, uint32_t* __restrict dst, in
     }
 }
 
+// Opaque pixels under an alpha modulation below 255 (and any colour one): SDL's generic blitter
+// as it comes out when every source alpha is 255, so the modulated alpha is the same for every
+// pixel and needs no spreading from lane to lane.
+template <bool kTinted>
+void BlendFadedAs(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, Modulation m) {
+    const uint32_t ma = m.a, ia = 255 - ma;
+    int i = 0;
+    if constexpr (kVectors) {
+        // The alpha lane's 255 keeps its 255 through the tint, and becomes the fade below.
+        const Lanes tint = Spread(m.b, m.g, m.r, 255);
+        const Lanes fade = Spread(static_cast<uint16_t>(ma), static_cast<uint16_t>(ma),
+                                  static_cast<uint16_t>(ma), static_cast<uint16_t>(ma));
+        const Lanes keep = Spread(static_cast<uint16_t>(ia), static_cast<uint16_t>(ia),
+                                  static_cast<uint16_t>(ia), static_cast<uint16_t>(ia));
+        for (; i + kStep <= n; i += kStep) {
+            const Quad s = Load(src + i), d = Load(dst + i);
+            auto blend = [&](Lanes sv, Lanes dv) {
+                if constexpr (kTinted) sv = Div255(sv * tint);
+                return Div255(sv * fade) + Div255(dv * keep);
+            };
+            Store(dst + i, {blend(s.lo, d.lo), blend(s.hi, d.hi)});
+        }
+    }
+    const uint32_t mr = m.r, mg = m.g, mb = m.b;
+    for (; i < n; ++i) {
+        const uint32_t s = src[i], d = dst[i];
+        const uint32_t r = Mul255(Mul255((s >> 16) & 255, mr), ma);
+        const uint32_t g = Mul255(Mul255((s >> 8) & 255, mg), ma);
+        const uint32_t b = Mul255(Mul255(s & 255, mb), ma);
+        dst[i] = Pack(ma + Mul255(ia, d >> 24), r + Mul255(ia, (d >> 16) & 255),
+                      g + Mul255(ia, (d >> 8) & 255), b + Mul255(ia, d & 255));
+    }
+}
+void BlendFaded(const uint32_t* src, uint32_t* dst, int n, Modulation m) {
+    if ((m.r & m.g & m.b) == 255)
+        BlendFadedAs<false>(src, dst, n, m);
+    else
+        BlendFadedAs<true>(src, dst, n, m);
+}
+
+// Source over for pixels already modulated and premultiplied (alpha neither 0 nor 255): the last
+// step of SDL's generic blitter, the target scaled by 1 - alpha under them.
+void BlendPremultiplied(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
+    int i = 0;
+    if constexpr (kVectors) {
+        const Lanes full = Spread(255, 255, 255, 255);
+        for (; i + kStep <= n; i += kStep) {
+            const Quad s = Load(src + i), d = Load(dst + i);
+            auto blend = [&](Lanes sv, Lanes dv) { return sv + Div255((full - Alphas(sv)) * dv); };
+            Store(dst + i, {blend(s.lo, d.lo), blend(s.hi, d.hi)});
+        }
+    }
+    for (; i < n; ++i) {
+        const uint32_t s = src[i], d = dst[i];
+        const uint32_t ia = 255 - (s >> 24);
+        dst[i] =
+            Pack((s >> 24) + Mul255(ia, d >> 24), ((s >> 16) & 255) + Mul255(ia, (d >> 16) & 255),
+                 ((s >> 8) & 255) + Mul255(ia, (d >> 8) & 255), (s & 255) + Mul255(ia, d & 255));
+    }
+}
+
 // Every channel, alpha too, multiplied: for opaque pixels under a colour modulation alone (they
 // stay opaque and replace the target), and for copies that do not blend.
 void Modulate(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, Modulation m) {
@@ -210,7 +271,9 @@ void FillBlended(uint32_t* __restrict row, int n, uint32_t a, uint32_t r, uint32
     }
 }
 
-Kernels TheseKernels() { return {BlendPlain, BlendModulated, Modulate, FillBlended}; }
+Kernels TheseKernels() {
+    return {BlendPlain, BlendModulated, Modulate, FillBlended, BlendFaded, BlendPremultiplied};
+}
 
 }  // namespace
 
