@@ -230,7 +230,7 @@ class SdlCanvas final : public Canvas {
     int scratchWidth_ = 0, scratchHeight_ = 0;
     // On our own target: the scratch picture's pixels, read back. Kept only while small.
     compose::Picture scratchPixels_;
-    static constexpr size_t kKeptScratchPixelBytes = 256u << 10;
+    static constexpr size_t kKeptScratchPixelBytes = 64u << 10;
     // Where rounded sprites are painted before they become pictures: one buffer for all a
     // frame paints (a fresh one costs its page faults each time), given back when it is drawn.
     Pixmap paintScratch_;
