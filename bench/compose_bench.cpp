@@ -52,7 +52,7 @@ void BM_ComposeCopy(benchmark::State& state) {
         // Moved a little each time, so no two copies land on the very same pixels in a row.
         const int at = (step++ % 16) * 8;
         if (once)
-            Copy(target, clip, tinted, nullptr, at, at);
+            Copy(target, clip, tinted, picture, nullptr, at, at);
         else
             Copy(target, clip, picture, nullptr, at, at, kTints[tint], Blend::Blend);
         benchmark::DoNotOptimize(pixels.data());

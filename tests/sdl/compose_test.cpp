@@ -145,7 +145,7 @@ std::vector<uint32_t> OurTintedCopy(const Art& art, std::vector<uint32_t> backgr
     if (c.blend != Blend::Blend || c.mod.none()) return OurCopy(art, std::move(background), c);
     const Picture picture = Picture::FromRgba(art.rgba.data(), art.w, art.h, art.w * 4);
     const Target target{background.data(), kW, kH, kW * 4};
-    Copy(target, c.clip, Tinted(picture, c.mod), c.hasPart ? &c.part : nullptr, c.x, c.y);
+    Copy(target, c.clip, Tinted(picture, c.mod), picture, c.hasPart ? &c.part : nullptr, c.x, c.y);
     return background;
 }
 
@@ -532,6 +532,18 @@ TEST(ComposeTintCache, AFullCacheMakesRoomOnlyFromWhatIsNoLongerCopied) {
     EXPECT_TRUE(SamePixels(*made, Tinted(*c, kTint)));
     EXPECT_LE(cache.bytes(), cache.capacity());
     EXPECT_EQ(cache.size(), 2u);  // one of the idle two made room
+}
+
+// A faded copy blends the picture's opaque runs from the picture itself: given another picture,
+// it draws nothing rather than read past its rows.
+TEST(ComposeTinted, DrawsNothingWithAPictureOfAnotherSize) {
+    const auto made = Flat(0xFF102030, 8), other = Flat(0xFF102030, 4);
+    const Tinted tinted(*made, {255, 255, 255, 90});
+    std::vector<uint32_t> pixels(kW * kH, 0xFF808080);
+    Copy({pixels.data(), kW, kH, kW * 4}, {0, 0, kW, kH}, tinted, *other, nullptr, 0, 0);
+    EXPECT_EQ(pixels, std::vector<uint32_t>(kW * kH, 0xFF808080));
+    Copy({pixels.data(), kW, kH, kW * 4}, {0, 0, kW, kH}, tinted, *made, nullptr, 0, 0);
+    EXPECT_NE(pixels[0], 0xFF808080u);  // and with its own picture it does
 }
 
 TEST(ComposeTintCache, APictureLargerThanTheCacheIsNeverMade) {

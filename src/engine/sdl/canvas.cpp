@@ -115,7 +115,7 @@ void SdlCanvas::DirectCopy(const compose::Target& target,
     // tinted once.
     if (!m.none() && (m.r | m.g | m.b) != 0)
         if (const compose::Tinted* tinted = tints_.Find(picture, m)) {
-            compose::Copy(target, directClip_, *tinted, nullptr, x, y);
+            compose::Copy(target, directClip_, *tinted, *picture, nullptr, x, y);
             return;
         }
     DirectCopy(target, *picture, x, y, modulation);

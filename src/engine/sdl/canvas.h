@@ -70,7 +70,7 @@ class SdlCanvas final : public Canvas {
     size_t cachedTextLines() const { return lines_.size(); }
     size_t cachedTextBytes() const { return lines_.bytes(); }
     static constexpr size_t kTextCacheBytes = 6u << 20;
-    static constexpr size_t kTintCacheBytes = 3u << 19;  // 1.5 MB
+    static constexpr size_t kTintCacheBytes = 1u << 20;
     const compose::TintCache& tintCache() const { return tints_; }
     // The three caches, for benchmarks that weigh their size against their hit rate.
     const TextureCache& textCache() const { return lines_; }

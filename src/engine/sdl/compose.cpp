@@ -278,6 +278,8 @@ Tinted::Tinted(const Picture& picture, Modulation modulation) {
     if (picture.empty()) return;
     width_ = picture.width();
     height_ = picture.height();
+    modulation_ = modulation;
+    const bool faded = modulation.a < 255;
     // Blended onto clear pixels by the generic formula, a pixel comes out as the modulated,
     // premultiplied source: what that formula adds to every target.
     std::vector<uint32_t> row(static_cast<size_t>(width_));
@@ -285,26 +287,33 @@ Tinted::Tinted(const Picture& picture, Modulation modulation) {
     rowRuns_.assign(1, 0);
     rowRuns_.reserve(static_cast<size_t>(height_) + 1);
     for (int y = 0; y < height_; ++y) {
-        std::fill(row.begin(), row.end(), 0u);
         // Only under the picture's own runs: a clear pixel stays clear.
-        for (const Picture::Run& run : picture.Runs(y))
+        for (const Picture::Run& run : picture.Runs(y)) {
+            if (faded && run.coverage == Picture::Coverage::Opaque) {
+                runs_.push_back({run.begin, run.end, 0, Kind::Faded});
+                continue;
+            }
+            std::fill(row.begin() + run.begin, row.begin() + run.end, 0u);
             loops.blendModulated(picture.Row(y) + run.begin, row.data() + run.begin,
                                  run.end - run.begin, modulation);
-        int x = 0;
-        while (x < width_) {
-            const uint32_t a = row[x] >> 24;
-            int end = x + 1;
-            if (a == 0) {
-                while (end < width_ && (row[end] >> 24) == 0) ++end;
-            } else {
-                const bool opaque = a == 255;
-                while (end < width_ && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque)
-                    ++end;
-                runs_.push_back({x, end, static_cast<uint32_t>(pixels_.size()),
-                                 opaque ? Picture::Coverage::Opaque : Picture::Coverage::Mixed});
-                pixels_.insert(pixels_.end(), row.begin() + x, row.begin() + end);
+            // Cut again by the modulated alpha: a pixel may come out clear or opaque now.
+            int x = run.begin;
+            while (x < run.end) {
+                const uint32_t a = row[x] >> 24;
+                int end = x + 1;
+                if (a == 0) {
+                    while (end < run.end && (row[end] >> 24) == 0) ++end;
+                } else {
+                    const bool opaque = a == 255;
+                    while (end < run.end && (row[end] >> 24) != 0 &&
+                           ((row[end] >> 24) == 255) == opaque)
+                        ++end;
+                    runs_.push_back({x, end, static_cast<uint32_t>(pixels_.size()),
+                                     opaque ? Kind::Opaque : Kind::Mixed});
+                    pixels_.insert(pixels_.end(), row.begin() + x, row.begin() + end);
+                }
+                x = end;
             }
-            x = end;
         }
         rowRuns_.push_back(static_cast<uint32_t>(runs_.size()));
     }
@@ -315,13 +324,14 @@ Tinted::Tinted(const Picture& picture, Modulation modulation) {
 uint32_t Tinted::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     for (uint32_t i = rowRuns_[y]; i < rowRuns_[y + 1]; ++i)
-        if (x >= runs_[i].begin && x < runs_[i].end)
+        if (x >= runs_[i].begin && x < runs_[i].end && runs_[i].kind != Kind::Faded)
             return pixels_[runs_[i].offset + static_cast<uint32_t>(x - runs_[i].begin)];
     return 0;
 }
 
-void Copy(const Target& target, const SDL_Rect& clip, const Tinted& tinted, const SDL_Rect* part,
-          int x, int y) {
+void Copy(const Target& target, const SDL_Rect& clip, const Tinted& tinted, const Picture& picture,
+          const SDL_Rect* part, int x, int y) {
+    if (picture.width() != tinted.width() || picture.height() != tinted.height()) return;
     Placed at;
     if (!Place(target, clip, tinted.width(), tinted.height(), part, x, y, &at)) return;
     const int x1 = at.x0 + at.width;
@@ -337,11 +347,18 @@ void Copy(const Target& target, const SDL_Rect& clip, const Tinted& tinted, cons
                 if (run.begin >= x1) break;
                 continue;
             }
-            const uint32_t* src = tinted.pixels_.data() + run.offset + (b - run.begin);
-            if (run.coverage == Picture::Coverage::Opaque)
-                std::memcpy(dst + b, src, static_cast<size_t>(e - b) * 4);
-            else
-                loops.blendPremultiplied(src, dst + b, e - b);
+            const uint32_t* kept = tinted.pixels_.data() + run.offset + (b - run.begin);
+            switch (run.kind) {
+                case Tinted::Kind::Opaque:
+                    std::memcpy(dst + b, kept, static_cast<size_t>(e - b) * 4);
+                    break;
+                case Tinted::Kind::Mixed:
+                    loops.blendPremultiplied(kept, dst + b, e - b);
+                    break;
+                case Tinted::Kind::Faded:
+                    loops.blendFaded(picture.Row(sy) + b, dst + b, e - b, tinted.modulation_);
+                    break;
+            }
         }
     }
 }

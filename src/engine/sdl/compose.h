@@ -120,7 +120,9 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
 // A picture with one modulation applied and premultiplied by its alpha, worked out once as SDL's
 // generic blitter works it out on every copy. A copy of it is then one multiply-add a channel
 // where it is translucent, a plain copy where it is opaque, and nothing where it is clear. Only
-// the pixels that are not clear are kept (a text line is mostly clear).
+// the pixels that are not clear are kept (a text line is mostly clear), and under a fade not
+// those the picture has opaque either: one alpha for them all, they blend from the picture about
+// as fast, and a faded panel is mostly opaque middle.
 class Tinted {
   public:
     Tinted() = default;
@@ -129,7 +131,8 @@ class Tinted {
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
-    // The premultiplied pixel at (x, y), 0 where it is clear: a channel is at most its alpha.
+    // The premultiplied pixel at (x, y) where it is kept; 0 where it is clear or left to the
+    // picture.
     uint32_t At(int x, int y) const;
     size_t bytes() const {
         return pixels_.size() * sizeof(uint32_t) + runs_.size() * sizeof(Run) +
@@ -137,21 +140,29 @@ class Tinted {
     }
 
   private:
-    friend void Copy(const Target&, const SDL_Rect&, const Tinted&, const SDL_Rect*, int, int);
+    friend void Copy(const Target&, const SDL_Rect&, const Tinted&, const Picture&, const SDL_Rect*,
+                     int, int);
+    enum class Kind : uint8_t {
+        Opaque,  // kept, copied as they are
+        Mixed,   // kept, blended
+        Faded,   // opaque in the picture under a fade: blended from it
+    };
     struct Run {
         int32_t begin = 0, end = 0;
         uint32_t offset = 0;  // where pixel `begin` is in pixels_
-        Picture::Coverage coverage = Picture::Coverage::Opaque;
+        Kind kind = Kind::Opaque;
     };
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t> pixels_;   // the runs' pixels, one after another
+    Modulation modulation_;
+    std::vector<uint32_t> pixels_;   // the kept runs' pixels, one after another
     std::vector<Run> runs_;          // as a picture's: the gaps are clear
     std::vector<uint32_t> rowRuns_;  // row y's runs are [rowRuns_[y], rowRuns_[y + 1])
 };
 
-// As Copy of the picture it was made from, with its modulation and Blend::Blend.
-void Copy(const Target& target, const SDL_Rect& clip, const Tinted& tinted, const SDL_Rect* part,
-          int x, int y);
+// As Copy of `picture`, the one `tinted` was made from, with its modulation and Blend::Blend.
+// Nothing is drawn for a picture of another size.
+void Copy(const Target& target, const SDL_Rect& clip, const Tinted& tinted, const Picture& picture,
+          const SDL_Rect* part, int x, int y);
 
 // Tinted pictures for what is copied again and again in one modulation (a text line in its
 // colour, a tile in its tint), made on the third sighting of a picture in a modulation, so a
