@@ -118,6 +118,11 @@ class Game::FrameCanvas final : public engine::Canvas {
     bool ClipAround(const engine::Rect* region, const engine::Rect& hole, int piece) override {
         return backend_.canvas().ClipAround(region, hole, piece);
     }
+    void ClearAround(engine::Color top, engine::Color bottom, const engine::Rect* region,
+                     const engine::Rect& hole) override {
+        if (!inBase_) backend_.BeginFrame();
+        backend_.canvas().ClearAround(top, bottom, region, hole);
+    }
     bool HasBase() const override { return backend_.canvas().HasBase(); }
     bool KeepsBase() const override { return backend_.canvas().KeepsBase(); }
     // The frame is begun before the base takes the drawing, so ending the base goes back to it.

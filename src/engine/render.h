@@ -68,6 +68,13 @@ class Canvas {
         SetClip(region);
         return true;
     }
+    // Clear as under the clip `region` (null: none), which the caller has set, save what lies
+    // wholly inside `hole`: the caller covers that with opaque drawing before the frame is shown.
+    // A canvas that cannot leave it out clears it too.
+    virtual void ClearAround(Color top, Color bottom, const Rect* /*region*/,
+                             const Rect& /*hole*/) {
+        Clear(top, bottom);
+    }
     virtual bool HasBase() const { return false; }
     virtual bool KeepsBase() const { return false; }
     virtual void BeginBase() {}

@@ -1084,6 +1084,7 @@ struct Occlusion {
     std::vector<int> cut;  // index into `holes`; -1: drawn whole
     std::vector<Rect> holes;
     std::vector<Rect> reach;  // of each command, once worked out (for regions too)
+    Rect largest;             // the largest cover: the backdrop under it is left out too
     bool any = false;
 };
 
@@ -1121,6 +1122,9 @@ Occlusion Occluded(const std::vector<DrawCommand>& commands, std::size_t from, s
         covers.resize(kMostCovers);
     }
     o.any = true;
+    o.largest = covers.front().rect;
+    for (const Cover& c : covers)
+        if (c.rect.w * c.rect.h > o.largest.w * o.largest.h) o.largest = c.rect;
     o.hidden.assign(commands.size(), 0);
     o.cut.assign(commands.size(), -1);
     o.reach.resize(commands.size());
@@ -1183,14 +1187,20 @@ void Redraw(const std::vector<DrawCommand>& commands, bool full, const std::vect
             Canvas& canvas, TextMeasurer& measurer, Color top, Color bottom, bool occlusion) {
     Occlusion hidden;
     if (occlusion) hidden = Occluded(commands, 0, commands.size(), nullptr, canvas, measurer);
+    auto clear = [&](const Rect* region) {
+        if (hidden.any)
+            canvas.ClearAround(top, bottom, region, hidden.largest);
+        else
+            canvas.Clear(top, bottom);
+    };
     if (full) {
-        canvas.Clear(top, bottom);
+        clear(nullptr);
         DrawRange(commands, 0, commands.size(), nullptr, canvas, measurer, nullptr, &hidden);
         return;
     }
     for (const Rect& region : regions) {
         canvas.SetClip(&region);
-        canvas.Clear(top, bottom);
+        clear(&region);
         DrawRange(commands, 0, commands.size(), &region, canvas, measurer, nullptr, &hidden);
     }
     canvas.SetClip(nullptr);

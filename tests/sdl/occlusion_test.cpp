@@ -222,6 +222,42 @@ TEST_F(OcclusionTest, PiecesAroundAHoleHoldEachPixelOutsideItOnce) {
     }
 }
 
+// A clear round a hole is the clear, bars and all, everywhere but wholly inside the hole, which
+// keeps what was there.
+TEST_F(OcclusionTest, AClearRoundAHoleIsTheClearSaveInsideIt) {
+    const Color top{0.3f, 0.5f, 0.8f, 1}, bottom{0.2f, 0.6f, 0.3f, 1};
+    const Rect hole{101.3f, 321.7f, 777.7f, 1000.1f};
+    const Rect region{50.5f, 300.25f, 600, 900};
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{400, 480}}) {
+        for (const Rect* clip : {static_cast<const Rect*>(nullptr), &region}) {
+            SCOPED_TRACE(std::to_string(w) + (clip ? ", in a region" : ", whole"));
+            Output whole(w, h, *fonts), around(w, h, *fonts);
+            constexpr uint32_t kBefore = 0x5A3C1E0F;
+            for (Output* o : {&whole, &around}) {
+                SDL_FillRect(o->surface, nullptr, kBefore);
+                o->canvas->SetClip(clip);
+            }
+            whole.canvas->Clear(top, bottom);
+            around.canvas->ClearAround(top, bottom, clip, hole);
+            const SDL_Rect px = InwardPixels(around.canvas->letterbox(), hole);
+            std::vector<uint32_t> a = whole.Pixels(), b = around.Pixels();
+            size_t kept = 0;
+            for (int y = px.y; y < px.y + px.h; ++y)
+                for (int x = px.x; x < px.x + px.w; ++x) {
+                    const size_t i = static_cast<size_t>(y) * w + x;
+                    kept += b[i] == kBefore;
+                    b[i] = a[i];
+                }
+            // With bars to paint, a whole clear is drawn whole.
+            const bool bars = w == 400 && !clip;
+            EXPECT_EQ(kept > 0, !bars) << kept << " pixels left as they were";
+            EXPECT_EQ(FirstDifference(b, a, w), "");
+            // Counted as the whole clear it stands for: the next frame may draw only changes.
+            EXPECT_EQ(around.canvas->KeepsPicture(), whole.canvas->KeepsPicture());
+        }
+    }
+}
+
 // Passes everything on, counting the sprites drawn and the pieces cut round a hole.
 class Counting final : public Canvas {
   public:
@@ -257,7 +293,11 @@ class Counting final : public Canvas {
     void BeginBase() override { inner_.BeginBase(); }
     void EndBase() override { inner_.EndBase(); }
     void RestoreBase() override { inner_.RestoreBase(); }
-    int sprites = 0, pieces = 0;
+    void ClearAround(Color top, Color bottom, const Rect* region, const Rect& hole) override {
+        ++holes;
+        inner_.ClearAround(top, bottom, region, hole);
+    }
+    int sprites = 0, pieces = 0, holes = 0;
 
   private:
     Canvas& inner_;
@@ -388,38 +428,42 @@ TEST_F(OcclusionTest, FramesDrawnWithCoversAreFramesDrawnWithout) {
          },
          20, true},
     };
-    for (const Scene& scene : scenes) {
-        SCOPED_TRACE(scene.what);
-        Output withCovers(540, 960, *fonts), plain(540, 960, *fonts);
-        FontMeasurer measurer(*fonts);
-        World hiding, drawing;
-        drawing.SetLeavesOutHidden(false);
-        Counting counted(*withCovers.canvas), all(*plain.canvas);
-        for (World* w : {&hiding, &drawing}) {
-            w->SetMeasurer(&measurer);
-            w->backgroundTop = Color::Bytes(40, 80, 120);
-            w->backgroundBottom = Color::Bytes(200, 160, 90);
-            scene.build(*w);
+    // Fitted exactly, and with bars (only a whole clear paints them).
+    for (auto [width, height] : {std::pair{540, 960}, std::pair{400, 480}})
+        for (const Scene& scene : scenes) {
+            SCOPED_TRACE(std::string(scene.what) + ", " + std::to_string(width));
+            Output withCovers(width, height, *fonts), plain(width, height, *fonts);
+            FontMeasurer measurer(*fonts);
+            World hiding, drawing;
+            drawing.SetLeavesOutHidden(false);
+            Counting counted(*withCovers.canvas), all(*plain.canvas);
+            for (World* w : {&hiding, &drawing}) {
+                w->SetMeasurer(&measurer);
+                w->backgroundTop = Color::Bytes(40, 80, 120);
+                w->backgroundBottom = Color::Bytes(200, 160, 90);
+                scene.build(*w);
+            }
+            for (int frame = 0; frame < scene.frames; ++frame) {
+                SCOPED_TRACE("frame " + std::to_string(frame));
+                if (frame > 0 && scene.change)
+                    for (World* w : {&hiding, &drawing}) scene.change(*w, frame);
+                const bool drew = hiding.Draw(counted);
+                ASSERT_EQ(drew, drawing.Draw(all));
+                if (!drew) continue;
+                ASSERT_EQ(FirstDifference(withCovers.Pixels(), plain.Pixels(), width), "");
+            }
+            // And drawn from nothing once more, the kept base too, over pixels of no meaning (a
+            // new window surface): what a cover leaves uncleared it must cover, bars included.
+            for (World* w : {&hiding, &drawing}) w->ForceRedrawFromScratch();
+            for (Output* o : {&withCovers, &plain}) SDL_FillRect(o->surface, nullptr, 0x5A3C1E0F);
+            ASSERT_TRUE(hiding.Draw(counted));
+            ASSERT_TRUE(drawing.Draw(all));
+            EXPECT_EQ(FirstDifference(withCovers.Pixels(), plain.Pixels(), width), "") << "cold";
+            EXPECT_EQ(counted.sprites < all.sprites || counted.pieces > 0, scene.hides)
+                << counted.sprites << " sprites drawn against " << all.sprites << ", "
+                << counted.pieces << " pieces";
+            EXPECT_EQ(all.pieces, 0);
         }
-        for (int frame = 0; frame < scene.frames; ++frame) {
-            SCOPED_TRACE("frame " + std::to_string(frame));
-            if (frame > 0 && scene.change)
-                for (World* w : {&hiding, &drawing}) scene.change(*w, frame);
-            const bool drew = hiding.Draw(counted);
-            ASSERT_EQ(drew, drawing.Draw(all));
-            if (!drew) continue;
-            ASSERT_EQ(FirstDifference(withCovers.Pixels(), plain.Pixels(), 540), "");
-        }
-        // And drawn from nothing once more, the kept base too.
-        for (World* w : {&hiding, &drawing}) w->ForceRedrawFromScratch();
-        ASSERT_TRUE(hiding.Draw(counted));
-        ASSERT_TRUE(drawing.Draw(all));
-        EXPECT_EQ(FirstDifference(withCovers.Pixels(), plain.Pixels(), 540), "") << "cold";
-        EXPECT_EQ(counted.sprites < all.sprites || counted.pieces > 0, scene.hides)
-            << counted.sprites << " sprites drawn against " << all.sprites << ", " << counted.pieces
-            << " pieces";
-        EXPECT_EQ(all.pieces, 0);
-    }
 }
 
 }  // namespace

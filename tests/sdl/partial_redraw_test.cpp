@@ -56,6 +56,9 @@ class ClipCounter final : public Canvas {
     bool ClipAround(const Rect* region, const Rect& hole, int piece) override {
         return inner_.ClipAround(region, hole, piece);
     }
+    void ClearAround(Color top, Color bottom, const Rect* region, const Rect& hole) override {
+        inner_.ClearAround(top, bottom, region, hole);
+    }
     bool HasBase() const override { return withBase && inner_.HasBase(); }
     bool KeepsBase() const override { return withBase && inner_.KeepsBase(); }
     void BeginBase() override { inner_.BeginBase(); }

@@ -847,6 +847,22 @@ bool SdlCanvas::ClipAround(const Rect* region, const Rect& hole, int piece) {
     return true;
 }
 
+void SdlCanvas::ClearAround(Color top, Color bottom, const Rect* region, const Rect& hole) {
+    // Only a whole clear paints the letterbox bars.
+    const SDL_Rect picture = PictureArea();
+    const bool bars = picture.x > 0 || picture.y > 0 || picture.x + picture.w < box_.width ||
+                      picture.y + picture.h < box_.height;
+    if (!region && bars) {
+        Clear(top, bottom);
+        return;
+    }
+    for (int piece = 0; piece < 4; ++piece)
+        if (ClipAround(region, hole, piece)) Clear(top, bottom);
+    SetClip(region);
+    // As a whole clear: what the hole leaves is covered before the frame is shown.
+    if (!region) (inBase_ ? baseKept_ : pictureKept_) = true;
+}
+
 SDL_Rect SdlCanvas::PictureArea() const {
     Rect px = ToPixels({0, 0, size_.x, size_.y});
     const int x0 = static_cast<int>(std::floor(px.x)), y0 = static_cast<int>(std::floor(px.y));

@@ -111,6 +111,7 @@ class SdlCanvas final : public Canvas {
     bool ExactUnderClip(std::string_view sprite, Rect rect, Color tint, float rotation) override;
     Rect OpaqueInside(std::string_view sprite, Rect rect, Color tint, float rotation) override;
     bool ClipAround(const Rect* region, const Rect& hole, int piece) override;
+    void ClearAround(Color top, Color bottom, const Rect* region, const Rect& hole) override;
     bool HasBase() const override;
     bool KeepsBase() const override { return HasBase() && baseKept_; }
     void BeginBase() override;
