@@ -110,6 +110,7 @@ compose::Target SdlCanvas::DirectTarget() {
 void SdlCanvas::DirectCopy(const compose::Target& target,
                            const std::shared_ptr<const compose::Picture>& picture, int x, int y,
                            SDL_Color modulation) {
+    if (!picture) return;
     const compose::Modulation m = compose::Modulation::Of(modulation);
     // A shadow's opaque middle is a blended fill already; what else is modulated costs less
     // tinted once.
