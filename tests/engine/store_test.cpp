@@ -697,17 +697,18 @@ TEST_F(SqliteStoreTest, FailedWriteIsLoggedKeptAndRetried) {
         store->Flush();
         EXPECT_FALSE(store->Durable());
         EXPECT_FALSE(store->Problem().empty());
+        // The file only has what really reached the disk. Read while the disk is still full:
+        // once it has room, the writer's next retry may store the kept writes at any moment.
+        RawDb raw(db_path(), SQLITE_OPEN_READONLY);
+        EXPECT_EQ(raw.Value("unsaved"), std::nullopt);
+        EXPECT_EQ(raw.Value("saved"), "1");
         full_disk.Lift();
     }
     EXPECT_TRUE(log_.Contains("could not save"));
     EXPECT_EQ(store->GetInt("unsaved"), 7);
     EXPECT_TRUE(store->HasKey("unsaved"));
     EXPECT_EQ(store->GetInt("saved"), 2);
-
-    // The file only has what really reached the disk.
     RawDb raw(db_path(), SQLITE_OPEN_READONLY);
-    EXPECT_EQ(raw.Value("unsaved"), std::nullopt);
-    EXPECT_EQ(raw.Value("saved"), "1");
 
     // Once the disk has room again, the kept writes and new ones go through.
     store->SetInt("unsaved", 8);
