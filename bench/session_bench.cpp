@@ -53,8 +53,9 @@ long ResidentKilobytes() { return StatusKilobytes("VmRSS"); }
 
 // With BEXANI_MEMORY_TRACE=FILE the session benchmark writes a line per level: resident memory
 // split into anonymous and file-backed pages, glibc's view of its heap (all in kB, and the count
-// of mapped blocks), the picture caches' bytes and entries and the text widths' bytes, and
-// copies /proc/self/smaps next to FILE after levels 9 and 36. That is where to look for what grows.
+// of mapped blocks), the picture caches' bytes and entries, the text widths' and the tinted
+// pictures' bytes, and copies /proc/self/smaps next to FILE after levels 9 and 36. That is where to
+// look for what grows.
 class MemoryTrace {
   public:
     MemoryTrace() {
@@ -62,7 +63,7 @@ class MemoryTrace {
             path_ = path;
             out_.open(path_);
             out_ << "level\trss\tanon\tfile\theap_used\theap_free\tmapped\ttext\tsprites\temoji"
-                    "\tfonts\tstretches\tmapped_blocks\tentries\twidths\n";
+                    "\tfonts\tstretches\tmapped_blocks\tentries\twidths\ttints\n";
         }
     }
     void Level(int level, const engine::sdl::SdlCanvas* canvas, engine::World& world) {
@@ -80,6 +81,9 @@ class MemoryTrace {
                         canvas->emojiCache().size() + canvas->stretchCache().size();
             if (auto* cached = dynamic_cast<engine::CachedMeasurer*>(&world.measurer()))
                 out_ << '\t' << cached->bytes() / 1024;
+            else
+                out_ << "\t-";
+            out_ << '\t' << canvas->tintCache().bytes() / 1024;
         }
         out_ << '\n' << std::flush;
         if (level == 9 || level == 36) {
