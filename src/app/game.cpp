@@ -86,61 +86,35 @@ std::filesystem::path DefaultDataDir() {
 
 // Starts the backend's frame on the first drawing call, so a frame with nothing changed is neither
 // drawn nor presented.
-class Game::FrameCanvas final : public engine::Canvas {
+class Game::FrameCanvas final : public engine::PassingCanvas {
   public:
     explicit FrameCanvas(engine::sdl::Backend& backend) : backend_(backend) {}
-    engine::Vec2 size() const override { return backend_.canvas().size(); }
     void Clear(engine::Color top, engine::Color bottom) override {
         if (!inBase_) backend_.BeginFrame();
-        backend_.canvas().Clear(top, bottom);
-    }
-    void DrawSprite(std::string_view sprite, engine::Rect rect, engine::Color tint,
-                    float rotation) override {
-        backend_.canvas().DrawSprite(sprite, rect, tint, rotation);
-    }
-    void DrawText(std::u16string_view text, const engine::FontStyle& style, engine::Color color,
-                  engine::Rect rect, engine::TextAlign align, float rotation) override {
-        backend_.canvas().DrawText(text, style, color, rect, align, rotation);
-    }
-    void DrawLine(engine::Vec2 from, engine::Vec2 to, float width, engine::Color color) override {
-        backend_.canvas().DrawLine(from, to, width, color);
-    }
-    bool KeepsPicture() const override { return backend_.canvas().KeepsPicture(); }
-    void SetClip(const engine::Rect* clip) override { backend_.canvas().SetClip(clip); }
-    bool ExactUnderClip(std::string_view sprite, engine::Rect rect, engine::Color tint,
-                        float rotation) override {
-        return backend_.canvas().ExactUnderClip(sprite, rect, tint, rotation);
-    }
-    engine::Rect OpaqueInside(std::string_view sprite, engine::Rect rect, engine::Color tint,
-                              float rotation) override {
-        return backend_.canvas().OpaqueInside(sprite, rect, tint, rotation);
-    }
-    bool ClipAround(const engine::Rect* region, const engine::Rect& hole, int piece) override {
-        return backend_.canvas().ClipAround(region, hole, piece);
+        PassingCanvas::Clear(top, bottom);
     }
     void ClearAround(engine::Color top, engine::Color bottom, const engine::Rect* region,
                      const engine::Rect& hole) override {
         if (!inBase_) backend_.BeginFrame();
-        backend_.canvas().ClearAround(top, bottom, region, hole);
+        PassingCanvas::ClearAround(top, bottom, region, hole);
     }
-    bool HasBase() const override { return backend_.canvas().HasBase(); }
-    bool KeepsBase() const override { return backend_.canvas().KeepsBase(); }
     // The frame is begun before the base takes the drawing, so ending the base goes back to it.
     void BeginBase() override {
         backend_.BeginFrame();
         inBase_ = true;
-        backend_.canvas().BeginBase();
+        PassingCanvas::BeginBase();
     }
     void EndBase() override {
-        backend_.canvas().EndBase();
+        PassingCanvas::EndBase();
         inBase_ = false;
     }
     void RestoreBase() override {
         backend_.BeginFrame();
-        backend_.canvas().RestoreBase();
+        PassingCanvas::RestoreBase();
     }
 
   private:
+    engine::Canvas& inner() const override { return backend_.canvas(); }
     engine::sdl::Backend& backend_;
     bool inBase_ = false;
 };

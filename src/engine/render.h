@@ -82,6 +82,47 @@ class Canvas {
     virtual void RestoreBase() {}
 };
 
+// Passes every call on to another canvas: the base of canvases that wrap or watch one, so a call
+// added to Canvas is passed on by all of them (one left out would quietly fall back to the
+// default, such as drawing what an opaque cover hides).
+class PassingCanvas : public Canvas {
+  public:
+    Vec2 size() const override { return inner().size(); }
+    void Clear(Color top, Color bottom) override { inner().Clear(top, bottom); }
+    void DrawSprite(std::string_view sprite, Rect rect, Color tint, float rotation) override {
+        inner().DrawSprite(sprite, rect, tint, rotation);
+    }
+    void DrawText(std::u16string_view text, const FontStyle& style, Color color, Rect rect,
+                  TextAlign align, float rotation) override {
+        inner().DrawText(text, style, color, rect, align, rotation);
+    }
+    void DrawLine(Vec2 from, Vec2 to, float width, Color color) override {
+        inner().DrawLine(from, to, width, color);
+    }
+    bool KeepsPicture() const override { return inner().KeepsPicture(); }
+    void SetClip(const Rect* clip) override { inner().SetClip(clip); }
+    bool ExactUnderClip(std::string_view sprite, Rect rect, Color tint, float rotation) override {
+        return inner().ExactUnderClip(sprite, rect, tint, rotation);
+    }
+    Rect OpaqueInside(std::string_view sprite, Rect rect, Color tint, float rotation) override {
+        return inner().OpaqueInside(sprite, rect, tint, rotation);
+    }
+    bool ClipAround(const Rect* region, const Rect& hole, int piece) override {
+        return inner().ClipAround(region, hole, piece);
+    }
+    void ClearAround(Color top, Color bottom, const Rect* region, const Rect& hole) override {
+        inner().ClearAround(top, bottom, region, hole);
+    }
+    bool HasBase() const override { return inner().HasBase(); }
+    bool KeepsBase() const override { return inner().KeepsBase(); }
+    void BeginBase() override { inner().BeginBase(); }
+    void EndBase() override { inner().EndBase(); }
+    void RestoreBase() override { inner().RestoreBase(); }
+
+  protected:
+    virtual Canvas& inner() const = 0;
+};
+
 // Width of a single line of display text, for wrapping; the SDL backend measures with the real
 // font.
 class TextMeasurer {

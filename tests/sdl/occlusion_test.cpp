@@ -259,47 +259,26 @@ TEST_F(OcclusionTest, AClearRoundAHoleIsTheClearSaveInsideIt) {
 }
 
 // Passes everything on, counting the sprites drawn and the pieces cut round a hole.
-class Counting final : public Canvas {
+class Counting final : public PassingCanvas {
   public:
     explicit Counting(Canvas& inner) : inner_(inner) {}
-    Vec2 size() const override { return inner_.size(); }
-    void Clear(Color top, Color bottom) override { inner_.Clear(top, bottom); }
     void DrawSprite(std::string_view sprite, Rect rect, Color tint, float rotation) override {
         ++sprites;
-        inner_.DrawSprite(sprite, rect, tint, rotation);
-    }
-    void DrawText(std::u16string_view text, const FontStyle& style, Color color, Rect rect,
-                  TextAlign align, float rotation) override {
-        inner_.DrawText(text, style, color, rect, align, rotation);
-    }
-    void DrawLine(Vec2 from, Vec2 to, float width, Color color) override {
-        inner_.DrawLine(from, to, width, color);
-    }
-    bool KeepsPicture() const override { return inner_.KeepsPicture(); }
-    void SetClip(const Rect* clip) override { inner_.SetClip(clip); }
-    bool ExactUnderClip(std::string_view sprite, Rect rect, Color tint, float rotation) override {
-        return inner_.ExactUnderClip(sprite, rect, tint, rotation);
-    }
-    Rect OpaqueInside(std::string_view sprite, Rect rect, Color tint, float rotation) override {
-        return inner_.OpaqueInside(sprite, rect, tint, rotation);
+        PassingCanvas::DrawSprite(sprite, rect, tint, rotation);
     }
     bool ClipAround(const Rect* region, const Rect& hole, int piece) override {
-        const bool cut = inner_.ClipAround(region, hole, piece);
+        const bool cut = PassingCanvas::ClipAround(region, hole, piece);
         pieces += cut;
         return cut;
     }
-    bool HasBase() const override { return inner_.HasBase(); }
-    bool KeepsBase() const override { return inner_.KeepsBase(); }
-    void BeginBase() override { inner_.BeginBase(); }
-    void EndBase() override { inner_.EndBase(); }
-    void RestoreBase() override { inner_.RestoreBase(); }
     void ClearAround(Color top, Color bottom, const Rect* region, const Rect& hole) override {
         ++holes;
-        inner_.ClearAround(top, bottom, region, hole);
+        PassingCanvas::ClearAround(top, bottom, region, hole);
     }
     int sprites = 0, pieces = 0, holes = 0;
 
   private:
+    Canvas& inner() const override { return inner_; }
     Canvas& inner_;
 };
 

@@ -25,47 +25,27 @@ namespace {
 namespace fs = std::filesystem;
 
 // A canvas that passes everything on and counts what was drawn under a clip.
-class ClipCounter final : public Canvas {
+class ClipCounter final : public PassingCanvas {
   public:
     explicit ClipCounter(Canvas& inner) : inner_(inner) {}
-    Vec2 size() const override { return inner_.size(); }
-    void Clear(Color top, Color bottom) override { inner_.Clear(top, bottom); }
     void DrawSprite(std::string_view sprite, Rect rect, Color tint, float rotation) override {
         ++drawn;
-        inner_.DrawSprite(sprite, rect, tint, rotation);
+        PassingCanvas::DrawSprite(sprite, rect, tint, rotation);
     }
     void DrawText(std::u16string_view text, const FontStyle& style, Color color, Rect rect,
                   TextAlign align, float rotation) override {
         ++drawn;
-        inner_.DrawText(text, style, color, rect, align, rotation);
+        PassingCanvas::DrawText(text, style, color, rect, align, rotation);
     }
-    void DrawLine(Vec2 from, Vec2 to, float width, Color color) override {
-        inner_.DrawLine(from, to, width, color);
-    }
-    bool KeepsPicture() const override { return inner_.KeepsPicture(); }
     void SetClip(const Rect* clip) override {
         clipped += clip != nullptr;
-        inner_.SetClip(clip);
+        PassingCanvas::SetClip(clip);
     }
-    bool ExactUnderClip(std::string_view sprite, Rect rect, Color tint, float rotation) override {
-        return inner_.ExactUnderClip(sprite, rect, tint, rotation);
-    }
-    Rect OpaqueInside(std::string_view sprite, Rect rect, Color tint, float rotation) override {
-        return inner_.OpaqueInside(sprite, rect, tint, rotation);
-    }
-    bool ClipAround(const Rect* region, const Rect& hole, int piece) override {
-        return inner_.ClipAround(region, hole, piece);
-    }
-    void ClearAround(Color top, Color bottom, const Rect* region, const Rect& hole) override {
-        inner_.ClearAround(top, bottom, region, hole);
-    }
-    bool HasBase() const override { return withBase && inner_.HasBase(); }
-    bool KeepsBase() const override { return withBase && inner_.KeepsBase(); }
-    void BeginBase() override { inner_.BeginBase(); }
-    void EndBase() override { inner_.EndBase(); }
+    bool HasBase() const override { return withBase && PassingCanvas::HasBase(); }
+    bool KeepsBase() const override { return withBase && PassingCanvas::KeepsBase(); }
     void RestoreBase() override {
         ++restored;
-        inner_.RestoreBase();
+        PassingCanvas::RestoreBase();
     }
     int drawn = 0;
     int clipped = 0;
@@ -73,6 +53,7 @@ class ClipCounter final : public Canvas {
     bool withBase = true;
 
   private:
+    Canvas& inner() const override { return inner_; }
     Canvas& inner_;
 };
 
