@@ -1074,11 +1074,12 @@ Rect SdlCanvas::OpaqueInside(std::string_view sprite, Rect rect, Color tint, flo
         if (w * h > kLargestSizedSprite) {
             // Border pieces round a fill of the middle's colour, which rides on the top piece.
             if (look.shadow.alpha > 0 || 2 * band >= std::min(w, h)) return {};
+            const TextureCache::Entry* top = nullptr;
             for (const char* part : {":top", ":bottom", ":left", ":right"}) {
                 const TextureCache::Entry* entry = sprites_.Find(key + part);
                 if (!entry || !entry->picture || entry->picture->empty()) return {};
+                if (!top) top = entry;
             }
-            const TextureCache::Entry* top = sprites_.Find(key + ":top");
             if ((static_cast<unsigned>(top->baseline) & 255) != 255) return {};
             middle = {band, band, w - 2 * band, h - 2 * band};
         } else {
