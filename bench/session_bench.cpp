@@ -53,9 +53,12 @@ long ResidentKilobytes() { return StatusKilobytes("VmRSS"); }
 
 // With BEXANI_MEMORY_TRACE=FILE the session benchmark writes a line per level: resident memory
 // split into anonymous and file-backed pages, glibc's view of its heap (all in kB, and the count
-// of mapped blocks), the picture caches' bytes and entries, the text widths' and the tinted
-// pictures' bytes, and copies /proc/self/smaps next to FILE after levels 9 and 36. That is where to
-// look for what grows.
+// of mapped blocks), the picture caches' bytes and entries, the text widths', the tinted pictures',
+// the scratch picture's and the sprites' art's bytes, and copies /proc/self/smaps next to FILE
+// after levels 9 and 36. That is where to look for what grows. BEXANI_MEMORY_FRAMES=FILE writes a
+// line per frame (frame, level, anonymous resident kB, the stretches' kB and entries, glibc's
+// mapped, in-use and free kB, the scratch picture's kB, the scene): what a cache does between two
+// levels.
 class MemoryTrace {
   public:
     MemoryTrace() {
@@ -63,7 +66,8 @@ class MemoryTrace {
             path_ = path;
             out_.open(path_);
             out_ << "level\trss\tanon\tfile\theap_used\theap_free\tmapped\ttext\tsprites\temoji"
-                    "\tfonts\tstretches\tmapped_blocks\tentries\twidths\ttints\n";
+                    "\tfonts\tstretches\tmapped_"
+                    "blocks\tentries\twidths\ttints\tscratch\tart\tarts\n";
         }
     }
     void Level(int level, const engine::sdl::SdlCanvas* canvas, engine::World& world) {
@@ -83,7 +87,9 @@ class MemoryTrace {
                 out_ << '\t' << cached->bytes() / 1024;
             else
                 out_ << "\t-";
-            out_ << '\t' << canvas->tintCache().bytes() / 1024;
+            out_ << '\t' << canvas->tintCache().bytes() / 1024 << '\t'
+                 << canvas->scratchBytes() / 1024 << '\t' << canvas->artBytes() / 1024 << '\t'
+                 << canvas->artCount();
         }
         out_ << '\n' << std::flush;
         if (level == 9 || level == 36) {
@@ -213,9 +219,22 @@ void BM_GoalSessionMemory(benchmark::State& state) {
         MemoryTrace trace;
         int traced = -1;
         const auto* canvas = dynamic_cast<engine::sdl::SdlCanvas*>(&game->backend().canvas());
+        std::ofstream frames;
+        if (const char* path = getenv("BEXANI_MEMORY_FRAMES")) frames.open(path);
+        long frame = 0;
         while (game->StepFrame()) {
             const int level =
                 game->world().store().GetInt(shell::Controller::IndexLevelGenerale_Playerbref_Name);
+            if (frames.is_open() && canvas) {
+                const struct mallinfo2 heap = mallinfo2();
+                frames << frame << '\t' << level << '\t' << StatusKilobytes("RssAnon") << '\t'
+                       << canvas->stretchCache().bytes() / 1024 << '\t'
+                       << canvas->stretchCache().size() << '\t' << heap.hblkhd / 1024 << '\t'
+                       << heap.uordblks / 1024 << '\t' << heap.fordblks / 1024 << '\t'
+                       << canvas->scratchBytes() / 1024 << '\t' << game->world().sceneName()
+                       << '\n';
+            }
+            ++frame;
             if (level >= 9 && at9 < 0) at9 = ResidentKilobytes();
             if (level >= 0 && level < 36 && atLevel[level] < 0)
                 atLevel[level] = ResidentKilobytes();

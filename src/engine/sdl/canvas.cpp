@@ -297,6 +297,16 @@ TextureCache::Entry SdlCanvas::MakePicture(const Pixmap& art) {
     return made;
 }
 
+size_t SdlCanvas::artBytes() const {
+    size_t bytes = 0;
+    for (const auto& [name, texture] : textures_) {
+        int w = 0, h = 0;
+        if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0)
+            bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    }
+    return bytes;
+}
+
 SDL_Texture* SdlCanvas::Texture(const std::string& key, const std::function<Pixmap()>& paint,
                                 bool nineSlice) {
     if (auto found = textures_.find(key); found != textures_.end()) return found->second;

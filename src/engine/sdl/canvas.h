@@ -82,6 +82,9 @@ class SdlCanvas final : public Canvas {
         return static_cast<size_t>(scratchWidth_) * static_cast<size_t>(scratchHeight_) * 4;
     }
     const FontLibrary& fonts() const { return fonts_; }
+    // The bytes of the sprites' art and nine-slice textures (kept for the session).
+    size_t artBytes() const;
+    size_t artCount() const { return textures_.size(); }
     void SetCacheBudgets(size_t textBytes, size_t emojiBytes, size_t spriteBytes) {
         lines_.SetCapacity(textBytes);
         emoji_.SetCapacity(emojiBytes);
