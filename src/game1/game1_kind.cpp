@@ -102,8 +102,8 @@ const kit::PuzzleKind& Kind() {
                 return !m || m->PrepareLevel();
             },
         .retireLevel =
-            [](engine::Object& panel, int index) {
-                if (auto* m = Manager(panel)) m->RetireLevel(index);
+            [](engine::Object& panel, int index, std::vector<engine::ObjectRef>& leftovers) {
+                if (auto* m = Manager(panel)) m->RetireLevel(index, &leftovers);
             }};
     return kind;
 }

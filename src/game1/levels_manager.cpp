@@ -191,7 +191,7 @@ void LevelsManager::SettleScorePoints() {
     }
 }
 
-void LevelsManager::RetireLevel(int index) {
+void LevelsManager::RetireLevel(int index, std::vector<engine::ObjectRef>* leftovers) {
     auto* level = At(Levels, index);
     if (!level) {
         engine::Log("game 1: cannot retire level " + std::to_string(index) + " (there are " +
@@ -203,9 +203,16 @@ void LevelsManager::RetireLevel(int index) {
     if (auto* raw = At(Raw, index); raw && raw->get()) raw->get()->SetEnabled(false);
     if (!BuildLevelAt) return;
     // Built on set-up, so taken down when done: the panel holds the level being played only.
-    if (auto* o = level->get()) world().Destroy(*o);
-    if (auto* panel = At(RawPanel, index); panel && panel->get()) world().Destroy(*panel->get());
-    if (auto* raw = At(Raw, index); raw && raw->get()) world().Destroy(raw->get()->object());
+    auto drop = [&](engine::Object* o) {
+        if (!o) return;
+        if (leftovers)
+            leftovers->push_back(o);
+        else
+            world().Destroy(*o);
+    };
+    drop(level->get());
+    if (auto* panel = At(RawPanel, index)) drop(panel->get());
+    if (auto* raw = At(Raw, index); raw && raw->get()) drop(&raw->get()->object());
     level->reset();
     if (auto* panel = At(RawPanel, index)) panel->reset();
     if (auto* raw = At(Raw, index)) raw->reset();

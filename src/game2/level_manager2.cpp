@@ -304,7 +304,7 @@ void LevelManager2::after() {
         engine::Log("game 2: level complete, but there is no success panel");
 }
 
-void LevelManager2::RetireLevel(int index) {
+void LevelManager2::RetireLevel(int index, std::vector<engine::ObjectRef>* leftovers) {
     engine::Object* pictures = At(ImageToFind, index);
     engine::Object* level = At(levels, index);
     if (!pictures && !level)
@@ -314,8 +314,13 @@ void LevelManager2::RetireLevel(int index) {
     if (level) level->SetActive(false);
     if (!BuildLevelAt) return;
     // Built on set-up, so taken down when done: the panel holds the level being played only.
-    if (pictures) world().Destroy(*pictures);
-    if (level) world().Destroy(*level);
+    for (engine::Object* o : {pictures, level}) {
+        if (!o) continue;
+        if (leftovers)
+            leftovers->push_back(o);
+        else
+            world().Destroy(*o);
+    }
     if (index >= 0 && index < static_cast<int>(ImageToFind.size())) ImageToFind[index].reset();
     if (index >= 0 && index < static_cast<int>(levels.size())) levels[index].reset();
 }

@@ -98,7 +98,9 @@ class LevelManager2 final : public engine::Cloneable<LevelManager2, engine::Beha
 
     // Reached through its kind (kit::PuzzleKind): the success panel retires a finished level
     // and sets up the next.
-    void RetireLevel(int index);
+    // A level built on set-up is destroyed with it, or, given `leftovers`, its objects are
+    // handed there for the caller to destroy.
+    void RetireLevel(int index, std::vector<engine::ObjectRef>* leftovers = nullptr);
     // The current level made ahead of SetUpLevel, a step a call: its content, then its objects
     // (hidden). True once it is ready, or when this panel builds no levels.
     bool PrepareLevel();

@@ -116,8 +116,8 @@ const kit::PuzzleKind& Kind() {
                 return !c || c->PrepareLevel();
             },
         .retireLevel =
-            [](engine::Object& panel, int index) {
-                if (auto* c = Levels(panel)) c->RetireLevel(index);
+            [](engine::Object& panel, int index, std::vector<engine::ObjectRef>& leftovers) {
+                if (auto* c = Levels(panel)) c->RetireLevel(index, &leftovers);
             }};
     return kind;
 }

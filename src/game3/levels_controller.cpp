@@ -365,7 +365,7 @@ void LevelsController::destroylists() {
     rowsBuiltFor_ = -1;
 }
 
-void LevelsController::RetireLevel(int index) {
+void LevelsController::RetireLevel(int index, std::vector<engine::ObjectRef>* leftovers) {
     if (index < 0 || index >= static_cast<int>(LevelsStage1.size())) {
         engine::Log("game 3: cannot retire level " + std::to_string(index) + " (there are " +
                     std::to_string(LevelsStage1.size()) + ")");
@@ -375,7 +375,10 @@ void LevelsController::RetireLevel(int index) {
     if (level) level->SetActive(false);
     if (!BuildLevelAt) return;
     // Built on set-up, so taken down when done: the panel holds the level being played only.
-    if (level) world().Destroy(*level);
+    if (level && leftovers)
+        leftovers->push_back(level);
+    else if (level)
+        world().Destroy(*level);
     LevelsStage1[index].reset();
 }
 

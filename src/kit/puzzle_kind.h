@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/object.h"
 
 namespace engine {
 class Object;
@@ -116,14 +117,16 @@ struct PuzzleKind {
 
     // --- Its levels on its panel ---
     // The panel's level manager sets up the current level (the success panel's continue does
-    // this after showing the panel) and hides finished level `index` and what goes with it. A
-    // panel without a level manager is left as it is.
+    // this after showing the panel) and hides finished level `index` and what goes with it; the
+    // objects built for that level are handed to `leftovers` for the caller to destroy when a
+    // frame has time for it. A panel without a level manager is left as it is.
     void (*setUpLevel)(engine::Object& panel) = nullptr;
     // Makes the panel's current level ahead of its set-up, a step a call, so that the set-up
     // only shows it: its content first (a generated level off the frame), then its objects.
     // True once it is ready, or when there is nothing to make.
     bool (*prepareLevel)(engine::Object& panel) = nullptr;
-    void (*retireLevel)(engine::Object& panel, int index) = nullptr;
+    void (*retireLevel)(engine::Object& panel, int index,
+                        std::vector<engine::ObjectRef>& leftovers) = nullptr;
 };
 
 // The first word still to find. Unused answer slots hold "": a hint on one of those would show

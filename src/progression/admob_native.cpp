@@ -37,6 +37,8 @@ void AdmobNative::Created() {
 }
 
 void AdmobNative::Update() {
+    if (counting_) PrepareDuringCountUp();
+    DropALeftover();
     EnableContinueWhenReady(true);
     auto* button = CloseButton.get();
     if (!button) return;
@@ -56,6 +58,7 @@ void AdmobNative::RequestNative() {
     }
     if (auto* panel = PanelNextLevel.get()) panel->SetActive(true);
     if (auto* button = CloseButton.get()) button->interactable = false;
+    madeDuringCountUp_ = false;
     DestroyBanner();
     if (auto* label = LevelNumberInSucces.get()) {
         label->SetText(Decimal(Controller::IndexLevelGenerale));
@@ -128,6 +131,32 @@ bool AdmobNative::PrepareNextLevel() {
     return !panel || kind->prepareLevel(*panel);
 }
 
+void AdmobNative::DropALeftover() {
+    // Not before continue, nor in its frame: both have work enough. One a frame after it.
+    if (leftovers_.empty() || world().frameCount() == continuedAt_) return;
+    engine::ObjectRef next = leftovers_.front();
+    leftovers_.erase(leftovers_.begin());
+    if (auto* o = next.get()) world().Destroy(*o);
+}
+
+void AdmobNative::PrepareDuringCountUp() {
+    if (madeDuringCountUp_) return;
+    const int current = Controller::IndexLevelGenerale;
+    const int following = SaturatingAdd(current, 1);
+    if (following == current) return;
+    const kit::PuzzleKind* finished = KindOf(current);
+    const kit::PuzzleKind* next = KindOf(following);
+    if (!finished || !next || !next->prepareLevel) return;
+    // The store step moves the finished kind's index on; a level of that kind made now would be
+    // the one just played.
+    if (next == finished || (next->levelIndex && finished->levelIndex &&
+                             &next->levelIndex() == &finished->levelIndex()))
+        return;
+    engine::Object* panel = PanelOf(*next);
+    if (!panel || panel == PanelOf(*finished)) return;
+    madeDuringCountUp_ = next->prepareLevel(*panel);
+}
+
 std::optional<engine::KeyValue> AdmobNative::RetireFinishedLevel() {
     const kit::PuzzleKind* kind = KindOf(Controller::IndexLevelGenerale);
     if (!kind) {
@@ -143,7 +172,7 @@ std::optional<engine::KeyValue> AdmobNative::RetireFinishedLevel() {
     }
     int& index = kind->levelIndex();
     if (engine::Object* panel = PanelOf(*kind)) {
-        if (kind->retireLevel) kind->retireLevel(*panel, index);
+        if (kind->retireLevel) kind->retireLevel(*panel, index, retired_);
         panel->SetActive(false);
     } else {
         engine::Log("success panel: no panel for game kind " + std::to_string(kind->number));
@@ -160,6 +189,9 @@ void AdmobNative::NextGame() {
     }
     // Whatever was not made ahead is made by the set-up.
     preparing_ = false;
+    continuedAt_ = world().frameCount();
+    leftovers_.insert(leftovers_.end(), retired_.begin(), retired_.end());
+    retired_.clear();
     DestroyBanner();
     if (auto* panel = PanelNextLevel.get()) panel->SetActive(false);
     if (const kit::PuzzleKind* kind = KindOf(Controller::IndexLevelGenerale)) {
@@ -210,6 +242,8 @@ void AdmobNative::RemapReferences(const engine::CloneMap& map) {
     map.Remap(Najmat);
     map.Remap(source);
     map.Remap(controller);
+    map.Remap(retired_);
+    map.Remap(leftovers_);
 }
 
 }  // namespace progression

@@ -75,6 +75,12 @@ class AdmobNative final : public engine::Cloneable<AdmobNative, engine::Behaviou
     void EnableContinueWhenReady(bool prepare);
     // A step of making the next general level ahead of NextGame; true once it is ready.
     bool PrepareNextLevel();
+    // The same, taken in the count-up's frames, which have little else to do: only when the next
+    // level is on another kind's panel, whose index the completion does not move.
+    void PrepareDuringCountUp();
+    // Destroys the next of the finished levels' objects, one a frame, from the frame after a
+    // continue on.
+    void DropALeftover();
     void Play(const engine::SoundClip& clip);
 
     engine::Ref<engine::SoundPlayer> source;
@@ -83,6 +89,11 @@ class AdmobNative final : public engine::Cloneable<AdmobNative, engine::Behaviou
     bool awaitingDisk_ = false;
     bool preparing_ = false;  // the next level is still being made ahead
     bool countUpCut_ = false;
+    bool madeDuringCountUp_ = false;  // nothing left to make for the next level
+    // Finished levels' objects, hidden, still to destroy: those retired since the last continue,
+    // and those whose continue has come. And the frame of the last continue.
+    std::vector<engine::ObjectRef> retired_, leftovers_;
+    long continuedAt_ = -1;
 };
 
 }  // namespace progression

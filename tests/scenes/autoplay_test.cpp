@@ -17,6 +17,7 @@
 #include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "game1/levels_manager.h"
 #include "game2/game_manager2.h"
 #include "game2/level_manager2.h"
 #include "game3/levels_controller.h"
@@ -271,6 +272,70 @@ TEST_F(WholeGameTest, TheNextWordBuildingLevelHasItsRowsBeforeContinue) {
     ASSERT_FALSE(run.failed) << run.message;
     EXPECT_EQ(madeAhead.size(), 1u);
     EXPECT_EQ(shownRows, madeAhead) << "continue made the rows again";
+}
+
+// The count-up's frames have little to do, so the next level is made during them when it is on
+// another kind's panel; continue then shows that very level, not one made again.
+TEST_F(WholeGameTest, TheNextLevelOnAnotherPanelIsMadeDuringTheCountUp) {
+    std::vector<engine::Object*> madeCounting, shownLevels;
+    bool waiting = false;
+    Outcome run = Play(2, false, "", [&] {
+        auto* success = world.FindObjectOfType<progression::AdmobNative>();
+        engine::Object* panel = world.FindByName("Game2");
+        auto* manager = panel ? panel->GetComponent<game2::LevelManager2>() : nullptr;
+        if (!success || !manager) return;
+        const auto index = static_cast<std::size_t>(shell::Controller::IndexLevelInGame2);
+        engine::Object* level =
+            index < manager->levels.size() ? manager->levels[index].get() : nullptr;
+        // Still on general level 0 (game 1): its progress is not stored yet.
+        if (!waiting && success->counting() && shell::Controller::IndexLevelGenerale == 0 &&
+            level) {
+            waiting = true;
+            EXPECT_FALSE(level->activeInHierarchy());
+            madeCounting.push_back(level);
+        }
+        if (waiting && manager->CurrentLevel()) {
+            waiting = false;
+            shownLevels.push_back(level);
+        }
+    });
+    ASSERT_FALSE(run.failed) << run.message;
+    ASSERT_EQ(madeCounting.size(), 1u) << "the next level was not made during the count-up";
+    EXPECT_EQ(shownLevels, madeCounting) << "continue made the level again";
+    EXPECT_EQ(run.store->GetInt("ARABARA"), 2);
+}
+
+// A finished level's objects are hidden when its completion is stored and destroyed only after
+// continue, one a frame from the frame after it: neither frame has time to spare.
+TEST_F(WholeGameTest, AFinishedLevelIsDestroyedOnlyAfterContinue) {
+    engine::ObjectRef finished;
+    long storedAt = -1, continuedAt = -1, goneAt = -1;
+    bool panelShown = false;
+    Outcome run = Play(2, false, "", [&] {
+        auto* success = world.FindObjectOfType<progression::AdmobNative>();
+        engine::Object* panel = world.FindByName("Game1");
+        auto* manager = panel ? panel->GetComponent<game1::LevelsManager>() : nullptr;
+        if (!success || !manager) return;
+        if (storedAt < 0 && shell::Controller::IndexLevelGenerale == 0 && !manager->Levels.empty())
+            finished = manager->Levels[0];
+        if (storedAt < 0 && shell::Controller::IndexLevelGenerale == 1) {
+            storedAt = world.frameCount();
+            ASSERT_TRUE(finished.get()) << "destroyed in the frame that stores the completion";
+            EXPECT_FALSE(finished->activeInHierarchy());
+        }
+        const bool shown = success->PanelNextLevel->activeInHierarchy();
+        if (panelShown && !shown && continuedAt < 0) {
+            continuedAt = world.frameCount();
+            EXPECT_TRUE(finished.get()) << "destroyed before continue or in its frame";
+        }
+        panelShown = shown;
+        if (storedAt >= 0 && goneAt < 0 && !finished.get()) goneAt = world.frameCount();
+    });
+    ASSERT_FALSE(run.failed) << run.message;
+    ASSERT_GE(storedAt, 0);
+    ASSERT_GT(continuedAt, storedAt);
+    EXPECT_GT(goneAt, continuedAt);
+    EXPECT_LE(goneAt, continuedAt + 3) << "the finished level was left behind";
 }
 
 }  // namespace
