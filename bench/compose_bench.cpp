@@ -1,6 +1,7 @@
 // The compositor's copies one picture at a time, per pixel: what each kind of modulation costs on
 // each set of loops, for an opaque picture and for a translucent one (a shadow's or a gloss's
 // pixels, every one blended).
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "engine/sdl/compose.h"
+#include "engine/sdl/fonts.h"
+#include "text/display_form.h"
 
 namespace {
 
@@ -65,5 +68,46 @@ void BM_ComposeCopy(benchmark::State& state) {
                    ", " + loops[state.range(2)] + (once ? ", tinted once" : ""));
 }
 BENCHMARK(BM_ComposeCopy)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {0, 1}, {0, 1}});
+
+// A line of the how-to-play card's text as the canvas keeps it (white, in a picture of its own)
+// copied in the card's ink: thousands of runs of a few pixels each. range(0): 1 from the line
+// tinted once, as the tint cache gives it, 0 from the line itself.
+void BM_ComposeTextLine(benchmark::State& state) {
+    const bool once = state.range(0) != 0;
+    TTF_Init();
+    engine::sdl::FontLibrary fonts("/usr/share/fonts/truetype/noto");
+    int baseline = 0;
+    SDL_Surface* surface = engine::sdl::RenderLine(
+        fonts, engine::sdl::FontFace::Regular, 50,
+        text::DisplayForm(u"اسحب إصبعك على الحروف لتكتب كلمة، ثم ارفعه عند آخر حرف."), &baseline);
+    if (!surface) {
+        state.SkipWithError("no font to render the line with");
+        return;
+    }
+    const Picture line = Picture::FromSurface(surface);
+    SDL_FreeSurface(surface);
+    const Modulation ink{32, 40, 56, 255};
+    const Tinted tinted = once ? Tinted(line, ink) : Tinted();
+    std::vector<uint32_t> pixels(static_cast<size_t>(line.width() + 128) * (line.height() + 128),
+                                 0xFFF6F4EC);
+    const Target target{pixels.data(), line.width() + 128, line.height() + 128,
+                        (line.width() + 128) * 4};
+    const SDL_Rect clip{0, 0, target.width, target.height};
+    int step = 0;
+    for (auto _ : state) {
+        const int at = (step++ % 16) * 8;
+        if (once)
+            Copy(target, clip, tinted, line, nullptr, at, at);
+        else
+            Copy(target, clip, line, nullptr, at, at, ink, Blend::Blend);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * line.width() * line.height());
+    state.counters["tinted_KB"] = static_cast<double>(tinted.bytes()) / 1024;
+    state.SetLabel(std::to_string(line.width()) + " x " + std::to_string(line.height()) +
+                   (once ? ", tinted once" : ", from the line"));
+}
+BENCHMARK(BM_ComposeTextLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

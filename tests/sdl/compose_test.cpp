@@ -47,6 +47,30 @@ Art MakeArt(int w, int h, std::mt19937& random) {
     return art;
 }
 
+// Rows of runs spaced as a text line's strokes are, either side of the widest gap the copy
+// blends across and of the shortest opaque run it copies on its own: '.' clear, 'o' opaque, 'm'
+// translucent, in random colours.
+Art MakeSpacedArt(std::mt19937& random) {
+    const std::string rows[] = {
+        "mm................mm.................m",  // gaps of 16 and 17
+        "oooooooooooooooooooooooooooooooo.m..mm",  // an opaque run of 32, then short ones
+        "m...ooooooooooooooooooooooooooooooo.mm",  // one of 31 between short ones
+        "ooo................oo.....mmmm.o.o.o.o",  // short opaque runs 16 apart, then 1 apart
+        "m.o.m.o.m.o.m.o.m.o.m.o.m.o.m.o.m.o.m.",  // single pixels, single gaps
+        "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm",  // no gap at all
+    };
+    const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(std::size(rows));
+    Art art{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &art.rgba[(static_cast<size_t>(y) * w + x) * 4];
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(random());
+            const char kind = rows[y][static_cast<size_t>(x)];
+            p[3] = kind == '.' ? 0 : kind == 'o' ? 255 : static_cast<uint8_t>(1 + random() % 254);
+        }
+    return art;
+}
+
 std::vector<uint32_t> Background(std::mt19937& random) {
     std::vector<uint32_t> pixels(kW * kH);
     for (auto& p : pixels) p = static_cast<uint32_t>(random());
@@ -185,11 +209,11 @@ TEST(ComposeDiv, IsTheExactQuotientForEveryProductOfTwoBytes) {
 }
 
 // Every placement that cuts the picture somewhere, with every modulation and both blend modes;
-// for a small picture and for a wide one, whose runs are long enough for several vector steps
-// and a tail.
+// for a small picture, for a wide one, whose runs are long enough for several vector steps and
+// a tail, and for one whose runs are spaced to be blended together or not.
 TEST_P(ComposeLoops, CopyMatchesSdlBlitOnEveryPlacement) {
     std::mt19937 random(7);
-    const Art arts[] = {MakeArt(16, 12, random), MakeArt(37, 11, random)};
+    const Art arts[] = {MakeArt(16, 12, random), MakeArt(37, 11, random), MakeSpacedArt(random)};
     const std::vector<uint32_t> background = Background(random);
     struct Placement {
         const char* name;
@@ -198,6 +222,7 @@ TEST_P(ComposeLoops, CopyMatchesSdlBlitOnEveryPlacement) {
     };
     const Placement placements[] = {
         {"inside", 10, 9, {0, 0, kW, kH}},
+        {"at the target's left edge", 0, 9, {0, 0, kW, kH}},
         {"cut by the clip on the left", 4, 9, {8, 0, 32, kH}},
         {"cut by the clip on the right", 20, 9, {0, 0, 27, kH}},
         {"cut by the clip at the top", 10, 3, {0, 7, kW, 23}},

@@ -42,6 +42,11 @@ const Kernels& Chosen() {
 }
 
 // The clip as SDL keeps it on a surface: inside the target, or empty.
+// Runs at most this many clear pixels apart are blended as one span (see Copy); an opaque run at
+// least this long keeps the cheaper loop of its own.
+constexpr int kShortGap = 16;
+constexpr int kLongOpaqueRun = 32;
+
 bool ClipIn(const Target& target, const SDL_Rect& clip, SDL_Rect* out) {
     if (target.empty()) return false;
     const SDL_Rect bounds{0, 0, target.width, target.height};
@@ -247,6 +252,17 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
                 loops.modulate(src + x0, dst + x0, width, modulation);
             continue;
         }
+        // Modulated, runs a few pixels apart are blended as one span by the generic formula: a
+        // text line is thousands of runs of two or three pixels, each costing more in its call
+        // than in its pixels. The formula leaves the target under a clear pixel as it is and puts
+        // an opaque one down as the opaque runs' own loops do, so the bytes are the same.
+        int spanBegin = 0, spanEnd = 0;
+        auto blendSpan = [&] {
+            if (spanBegin < spanEnd)
+                loops.blendModulated(src + spanBegin, dst + spanBegin, spanEnd - spanBegin,
+                                     modulation);
+            spanBegin = spanEnd = 0;
+        };
         for (const Picture::Run& run : picture.Runs(y0 + row)) {
             const int b = std::max(run.begin, x0), e = std::min(run.end, x1);
             if (b >= e) {
@@ -254,6 +270,17 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
                 continue;
             }
             const int n = e - b;
+            if (!plain && (run.coverage == Picture::Coverage::Mixed || n < kLongOpaqueRun)) {
+                if (spanBegin < spanEnd && b - spanEnd <= kShortGap) {
+                    spanEnd = e;
+                } else {
+                    blendSpan();
+                    spanBegin = b;
+                    spanEnd = e;
+                }
+                continue;
+            }
+            blendSpan();
             if (run.coverage == Picture::Coverage::Opaque) {
                 if (plain)
                     std::memcpy(dst + b, src + b, static_cast<size_t>(n) * 4);
@@ -265,12 +292,11 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
                     loops.modulate(src + b, dst + b, n, modulation);  // they stay opaque
                 else
                     loops.blendFaded(src + b, dst + b, n, modulation);
-            } else if (plain) {
-                loops.blendPlain(src + b, dst + b, n);
             } else {
-                loops.blendModulated(src + b, dst + b, n, modulation);
+                loops.blendPlain(src + b, dst + b, n);
             }
         }
+        blendSpan();
     }
 }
 
@@ -286,11 +312,15 @@ Tinted::Tinted(const Picture& picture, Modulation modulation) {
     const Kernels& loops = Chosen();
     rowRuns_.assign(1, 0);
     rowRuns_.reserve(static_cast<size_t>(height_) + 1);
+    // A run of the row as it is kept, before short gaps are closed.
+    std::vector<Run> pieces;
     for (int y = 0; y < height_; ++y) {
+        pieces.clear();
         // Only under the picture's own runs: a clear pixel stays clear.
         for (const Picture::Run& run : picture.Runs(y)) {
-            if (faded && run.coverage == Picture::Coverage::Opaque) {
-                runs_.push_back({run.begin, run.end, 0, Kind::Faded});
+            if (faded && run.coverage == Picture::Coverage::Opaque &&
+                run.end - run.begin >= kLongOpaqueRun) {
+                pieces.push_back({run.begin, run.end, 0, Kind::Faded});
                 continue;
             }
             std::fill(row.begin() + run.begin, row.begin() + run.end, 0u);
@@ -308,12 +338,35 @@ Tinted::Tinted(const Picture& picture, Modulation modulation) {
                     while (end < run.end && (row[end] >> 24) != 0 &&
                            ((row[end] >> 24) == 255) == opaque)
                         ++end;
-                    runs_.push_back({x, end, static_cast<uint32_t>(pixels_.size()),
-                                     opaque ? Kind::Opaque : Kind::Mixed});
-                    pixels_.insert(pixels_.end(), row.begin() + x, row.begin() + end);
+                    pieces.push_back({x, end, 0, opaque ? Kind::Opaque : Kind::Mixed});
                 }
                 x = end;
             }
+        }
+        // Kept pieces a few clear pixels apart become one blended run, as Copy blends them from
+        // the picture, the clear pixels between kept as zeros (which blend to the target as it
+        // was); long opaque runs stay plain copies.
+        auto shortKept = [](const Run& r) {
+            return r.kind == Kind::Mixed ||
+                   (r.kind == Kind::Opaque && r.end - r.begin < kLongOpaqueRun);
+        };
+        for (size_t i = 0; i < pieces.size();) {
+            Run run = pieces[i];
+            size_t next = i + 1;
+            if (shortKept(run))
+                while (next < pieces.size() && shortKept(pieces[next]) &&
+                       pieces[next].begin - run.end <= kShortGap) {
+                    std::fill(row.begin() + run.end, row.begin() + pieces[next].begin, 0u);
+                    run.end = pieces[next].end;
+                    run.kind = Kind::Mixed;
+                    ++next;
+                }
+            if (run.kind != Kind::Faded) {
+                run.offset = static_cast<uint32_t>(pixels_.size());
+                pixels_.insert(pixels_.end(), row.begin() + run.begin, row.begin() + run.end);
+            }
+            runs_.push_back(run);
+            i = next;
         }
         rowRuns_.push_back(static_cast<uint32_t>(runs_.size()));
     }

@@ -120,9 +120,10 @@ void Copy(const Target& target, const SDL_Rect& clip, const Picture& picture, co
 // A picture with one modulation applied and premultiplied by its alpha, worked out once as SDL's
 // generic blitter works it out on every copy. A copy of it is then one multiply-add a channel
 // where it is translucent, a plain copy where it is opaque, and nothing where it is clear. Only
-// the pixels that are not clear are kept (a text line is mostly clear), and under a fade not
-// those the picture has opaque either: one alpha for them all, they blend from the picture about
-// as fast, and a faded panel is mostly opaque middle.
+// the pixels that are not clear are kept (a text line is mostly clear), with the few clear ones
+// between runs close together (kept as zeros, so the runs blend as one), and under a fade not
+// the picture's long opaque runs either: one alpha for them all, they blend from the picture
+// about as fast, and a faded panel is mostly opaque middle.
 class Tinted {
   public:
     Tinted() = default;

@@ -24,7 +24,7 @@ struct Kernels {
     void (*fillBlended)(uint32_t* row, int n, uint32_t a, uint32_t r, uint32_t g, uint32_t b);
     // Opaque pixels under an alpha modulation below 255, and any colour modulation.
     void (*blendFaded)(const uint32_t* src, uint32_t* dst, int n, Modulation m);
-    // Source over for modulated, premultiplied pixels whose alpha is neither 0 nor 255.
+    // Source over for modulated, premultiplied pixels, any alpha (a clear one is all zeros).
     void (*blendPremultiplied)(const uint32_t* src, uint32_t* dst, int n);
 };
 
