@@ -35,6 +35,7 @@ World::~World() {
     sequences_.clear();
     timedCalls_.clear();
     for (auto& list : lists_) list.clear();
+    ++listsVersion_;
     roots_.clear();
 }
 
@@ -183,6 +184,7 @@ void World::InsertEntry(Component& component) {
     auto before = [&](const Component* e) {
         return e->object_ == owner ? e->slot_ < component.slot_ : Precedes(e->object_, owner);
     };
+    if (component.lists_) ++listsVersion_;
     for (int l = 0; l < kListCount; ++l) {
         if (!(component.lists_ & Bit(l))) continue;
         auto& list = lists_[l];
@@ -211,6 +213,7 @@ void World::List(Object& root) {
             if (child->activeSelf_ && !child->dying_) self(self, *child);
     };
     walk(walk, root);
+    if (touched) ++listsVersion_;
     const Object* at = &root;
     for (int l = 0; l < kListCount; ++l) {
         if (!(touched & Bit(l))) continue;
@@ -234,6 +237,7 @@ void World::Unlist(Object& root) {
             if (child->listed_) self(self, *child);
     };
     walk(walk, root);
+    if (touched) ++listsVersion_;
     // The tree's entries are one run, starting where the root belongs.
     const Object* at = &root;
     for (int l = 0; l < kListCount; ++l) {

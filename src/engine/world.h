@@ -93,10 +93,20 @@ class World {
     template <class T>
     T* FindObjectOfType() const {
         if constexpr (std::is_base_of_v<Behaviour, T>) {
-            // The behaviours of shown objects in hierarchy order are one list: no tree walk.
-            for (Component* c : lists_[kUpdates])
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-            return nullptr;
+            // The behaviours of shown objects in hierarchy order are one list: no tree walk. The
+            // answer is kept until a list changes: every tile of a level asks for its manager
+            // in its first run, and one dynamic_cast per shown behaviour each time added up.
+            FirstOfType& kept = firstOfType_[&typeid(T)];
+            if (kept.version != listsVersion_) {
+                kept.found = nullptr;
+                for (Component* c : lists_[kUpdates])
+                    if (auto* t = dynamic_cast<T*>(c)) {
+                        kept.found = t;
+                        break;
+                    }
+                kept.version = listsVersion_;
+            }
+            return static_cast<T*>(kept.found);
         } else {
             for (auto& root : roots_)
                 if (auto* t = root->GetComponentInChildren<T>()) return t;
@@ -286,6 +296,14 @@ class World {
     std::array<std::vector<Component*>, kListCount> lists_;
     std::array<std::vector<Component*>, kListCount> listBlocks_;  // scratch for List
     std::unordered_map<const std::type_info*, TypeClass> classes_;
+    // FindObjectOfType's answers for behaviour types, each good while listsVersion_ is the one
+    // it was found at; any change to the lists moves listsVersion_ on.
+    struct FirstOfType {
+        void* found = nullptr;  // the T* found, or null
+        std::uint64_t version = 0;
+    };
+    mutable std::unordered_map<const std::type_info*, FirstOfType> firstOfType_;
+    std::uint64_t listsVersion_ = 1;
     int iterating_ = 0;
     std::unordered_set<const Component*> freed_;
     std::unordered_map<std::string, std::vector<Object*>> tags_;
