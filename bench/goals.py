@@ -57,6 +57,11 @@ def main():
                             f" (ordinary frames: p50 {b['ordinary_p50_ms']:.3f} ms, p99"
                             f" {b['ordinary_p99_ms']:.3f} ms; the storing frame at most"
                             f" {b['storing_max_ms']:.2f} ms; goal: p99 as an ordinary frame's)")
+            if "game_completion_p99_ms" in b:
+                counters.append(f"  the game's own work, the built-in player's left out: p99"
+                                f" {b['game_completion_p99_ms']:.3f} ms around a completion,"
+                                f" {b['game_panel_p99_ms']:.3f} ms with the count-up,"
+                                f" {b['game_ordinary_p99_ms']:.3f} ms ordinary")
             continue
         if "rss_level9_MB" in b:
             counters.append(f"resident memory after level 9: {b['rss_level9_MB']:.1f} MB, after"

@@ -25,6 +25,7 @@
 #include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "progression/admob_native.h"
 #include "shell/controller.h"
 
 namespace {
@@ -321,6 +322,10 @@ class FlushTimingStore final : public engine::KeyValueStore {
 // completion frames; the rest of play is ordinary. Counters in ms; "player_flush_ms" is the
 // player's waiting, left out. The goal: completion frames on disk as on memory, and no frame
 // waits for the disk.
+// The "game_" counters leave out all of the built-in player's own work (finding what to tap by
+// name, planning its strokes), which is half of the instructions of these frames and which no
+// player's frame has. "game_panel_p99_ms" counts the success panel's count-up as completion
+// frames too, so work moved into the count-up still counts.
 void BM_GoalCompletionFrames(benchmark::State& state) {
     engine::RecordingLog quiet;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -328,6 +333,7 @@ void BM_GoalCompletionFrames(benchmark::State& state) {
     const bool onDisk = state.range(0) == 0;
     constexpr int kAfter = 60;  // frames after the completion still counted as its own
     std::vector<double> ordinary, completion, storing;
+    std::vector<double> gameOrdinary, gameCompletion, gamePanel;
     long completions = 0;
     double flushed = 0;
     for (auto _ : state) {
@@ -358,12 +364,15 @@ void BM_GoalCompletionFrames(benchmark::State& state) {
         bool running = true;
         while (running) {
             const double flushBefore = timing->flushMs;
+            const double playerBefore = game->autoplayerMs();
             const auto start = std::chrono::steady_clock::now();
             running = game->StepFrame();
-            const double ms =
+            const double whole =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count() -
-                (timing->flushMs - flushBefore);
+                    .count();
+            const double ms = whole - (timing->flushMs - flushBefore);
+            // The player's waits for the disk are inside its own time.
+            const double gameMs = whole - (game->autoplayerMs() - playerBefore);
             const int now = level();
             if (now != last) {
                 sinceCompletion = 0;
@@ -371,6 +380,11 @@ void BM_GoalCompletionFrames(benchmark::State& state) {
                 last = now;
             }
             (sinceCompletion <= kAfter ? completion : ordinary).push_back(ms);
+            (sinceCompletion <= kAfter ? gameCompletion : gameOrdinary).push_back(gameMs);
+            auto* success = game->world().FindObjectOfType<progression::AdmobNative>();
+            const bool panelShown = success && success->PanelNextLevel.get() &&
+                                    success->PanelNextLevel->activeInHierarchy();
+            if (sinceCompletion <= kAfter || panelShown) gamePanel.push_back(gameMs);
             if (sinceCompletion == 0) storing.push_back(ms);
             ++sinceCompletion;
         }
@@ -384,6 +398,9 @@ void BM_GoalCompletionFrames(benchmark::State& state) {
     state.counters["completion_max_ms"] = Percentile(completion, 1);
     state.counters["storing_max_ms"] = Percentile(storing, 1);
     state.counters["player_flush_ms"] = flushed;
+    state.counters["game_ordinary_p99_ms"] = Percentile(gameOrdinary, 0.99);
+    state.counters["game_completion_p99_ms"] = Percentile(gameCompletion, 0.99);
+    state.counters["game_panel_p99_ms"] = Percentile(gamePanel, 0.99);
     state.counters["completions"] = static_cast<double>(completions);
     state.SetLabel(onDisk ? "store on disk" : "store in memory");
 }

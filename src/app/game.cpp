@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -234,7 +235,11 @@ bool Game::StepFrame() {
         return false;
     }
     if (autoplayer_) {
+        const auto start = std::chrono::steady_clock::now();
         auto scripted = autoplayer_->NextFrame(*world_);
+        autoplayerMs_ +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         events_.insert(events_.end(), scripted.begin(), scripted.end());
     }
     drewLastFrame_ = StepPaced(*world_, span, events_);

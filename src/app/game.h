@@ -64,6 +64,9 @@ class Game {
     long framesStepped() const { return frame_; }
     // True when the last StepFrame drew and presented a picture.
     bool drewLastFrame() const { return drewLastFrame_; }
+    // Milliseconds the built-in player has spent choosing its moves, over all frames: work no
+    // player's frame has, which a benchmark of the game's frames leaves out.
+    double autoplayerMs() const { return autoplayerMs_; }
 
   private:
     class FrameCanvas;
@@ -83,6 +86,7 @@ class Game {
     int status_ = 0;
     bool stopped_ = false;
     bool drewLastFrame_ = false;
+    double autoplayerMs_ = 0;
     std::unique_ptr<FrameClock> clock_;
     std::unique_ptr<FramePacer> pacer_;
 };
