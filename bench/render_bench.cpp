@@ -132,3 +132,24 @@ void BM_PaintRoundedSprite(benchmark::State& state) {
     state.SetLabel(std::string(s.label) + (each ? ", each pixel shaded" : ""));
 }
 BENCHMARK(BM_PaintRoundedSprite)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Painting the picture sprites' art at the size the canvas asks for it (256 texels), as a panel's
+// first frame does: range(0) 0 the star, 1 the coin, 2 the switch; range(1) 1 with the star's
+// distance worked out at every pixel.
+void BM_PaintPictureArt(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const bool each = state.range(1) == 1;
+    if (each && which == 2) {
+        state.SkipWithError("the switch has one way of painting");
+        return;
+    }
+    for (auto _ : state) {
+        engine::Pixmap p = which == 0   ? (each ? kit::MakeStarEachPixel(256) : kit::MakeStar(256))
+                           : which == 1 ? (each ? kit::MakeCoinEachPixel(256) : kit::MakeCoin(256))
+                                        : kit::MakeSwitch(true, 256, 128);
+        benchmark::DoNotOptimize(p.rgba.data());
+    }
+    const char* const names[] = {"star", "coin", "switch"};
+    state.SetLabel(std::string(names[which]) + (each ? ", each pixel" : ""));
+}
+BENCHMARK(BM_PaintPictureArt)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);

@@ -71,6 +71,88 @@ float Polygon(float px, float py, const std::array<std::array<float, 2>, N>& v) 
     return s * std::sqrt(d);
 }
 
+// A polygon's pixel coverage, Coverage(Polygon(...)) to the bit, with the distance worked out
+// only where it can matter. Along a row, each edge is near only over a short stretch (where the
+// row passes within a pixel and a half of it); everywhere else the point is wholly in or wholly
+// out, which the edges the row crosses tell by which side of their stretch it lies: the same
+// crossings Polygon counts. Rows are asked in order, each told first.
+template <size_t N>
+class PolygonCover {
+  public:
+    explicit PolygonCover(const std::array<std::array<float, 2>, N>& v) : v_(v) {
+        for (size_t i = 0, j = N - 1; i < N; j = i, ++i) {
+            Edge& e = edges_[i];
+            e.ex = v[j][0] - v[i][0];
+            e.ey = v[j][1] - v[i][1];
+            e.reach = kNear * std::sqrt(e.ex * e.ex + e.ey * e.ey);
+            e.x0 = std::min(v[i][0], v[j][0]) - kNear;
+            e.x1 = std::max(v[i][0], v[j][0]) + kNear;
+            e.y0 = std::min(v[i][1], v[j][1]) - kNear;
+            e.y1 = std::max(v[i][1], v[j][1]) + kNear;
+            x0_ = std::min(x0_, e.x0);
+            x1_ = std::max(x1_, e.x1);
+            y0_ = std::min(y0_, e.y0);
+            y1_ = std::max(y1_, e.y1);
+        }
+    }
+    void Row(float py) {
+        py_ = py;
+        spanCount_ = 0;
+        for (size_t i = 0, j = N - 1; i < N; j = i, ++i) {
+            const Edge& e = edges_[i];
+            if (py < e.y0 || py > e.y1) continue;
+            // As Polygon's crossing test: does the row cross this edge?
+            const bool c1 = py >= v_[i][1], c2 = py < v_[j][1];
+            const bool crosses = c1 == c2;
+            // Where the row is within `reach` of the edge's line, inside its box.
+            float lo = e.x0, hi = e.x1;
+            const float along = e.ex * (py - v_[i][1]);
+            if (std::fabs(e.ey) > 1e-6f * e.reach) {
+                const float t0 = (along - e.reach) / e.ey, t1 = (along + e.reach) / e.ey;
+                lo = std::max(lo, v_[i][0] + std::min(t0, t1));
+                hi = std::min(hi, v_[i][0] + std::max(t0, t1));
+            } else if (std::fabs(along) >= e.reach) {
+                lo = hi + 1;  // level and a pixel and more away: near nowhere
+            }
+            if (lo > hi) {
+                if (!crosses) continue;
+                lo = e.x0;  // cannot be (the crossing is near); work it out over the box
+                hi = e.x1;
+            }
+            spans_[spanCount_++] = {lo, hi, crosses};
+        }
+    }
+    // True where the polygon is a pixel and a half or more away: its coverage is 0.
+    bool Far(float px) const { return px < x0_ || px > x1_ || py_ < y0_ || py_ > y1_; }
+    float At(float px) const {
+        if (Far(px)) return 0;
+        bool inside = false;
+        for (size_t k = 0; k < spanCount_; ++k) {
+            const Span& n = spans_[k];
+            if (px >= n.lo && px <= n.hi) return Coverage(Polygon(px, py_, v_));
+            // Polygon's crossing test flips the side for an edge crossed to the right.
+            if (n.crosses && px < n.lo) inside = !inside;
+        }
+        return inside ? 1.f : 0.f;
+    }
+
+  private:
+    static constexpr float kNear = 1.5f;  // texels: past it the distance is well over half a pixel
+    struct Edge {
+        float ex = 0, ey = 0, reach = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    };
+    struct Span {
+        float lo = 0, hi = 0;
+        bool crosses = false;
+    };
+    const std::array<std::array<float, 2>, N>& v_;
+    std::array<Edge, N> edges_{};
+    std::array<Span, N> spans_{};
+    size_t spanCount_ = 0;
+    float py_ = 0;
+    float x0_ = 1e30f, x1_ = -1e30f, y0_ = 1e30f, y1_ = -1e30f;
+};
+
 // Straight-alpha "over".
 Rgba Over(Rgba dst, Rgba src) {
     float a = src.a + dst.a * (1 - src.a);
@@ -91,6 +173,17 @@ Pixmap Paint(int width, int height, Shade shade) {
     Pixmap p{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) Store(shade(x + 0.5f, y + 0.5f), p.at(x, y));
+    return p;
+}
+
+// The same, told each row's centre before its pixels are shaded.
+template <typename StartRow, typename Shade>
+Pixmap PaintByRows(int width, int height, StartRow startRow, Shade shade) {
+    Pixmap p{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
+    for (int y = 0; y < height; ++y) {
+        startRow(y + 0.5f);
+        for (int x = 0; x < width; ++x) Store(shade(x + 0.5f, y + 0.5f), p.at(x, y));
+    }
     return p;
 }
 
@@ -330,33 +423,62 @@ Pixmap MakeRing(int size, float thickness) {
 
 Pixmap MakeStar(int size) {
     auto points = StarPoints(static_cast<float>(size), 0.45f);
+    PolygonCover cover(points);
+    return PaintByRows(
+        size, size, [&](float y) { cover.Row(y); },
+        [&](float x, float) { return Grey(1, cover.At(x)); });
+}
+
+Pixmap MakeStarEachPixel(int size) {
+    auto points = StarPoints(static_cast<float>(size), 0.45f);
     return Paint(size, size,
                  [&](float x, float y) { return Grey(1, Coverage(Polygon(x, y, points))); });
 }
 
-Pixmap MakeCoin(int size) {
+namespace {
+
+template <bool kEachPixel>
+Pixmap PaintCoin(int size) {
     const Rgba rimDark{0.70f, 0.47f, 0.08f, 1}, rimLight{0.93f, 0.68f, 0.18f, 1};
     const Rgba faceLight{1.0f, 0.90f, 0.45f, 1}, faceDark{0.96f, 0.73f, 0.16f, 1};
     const Rgba engrave{0.80f, 0.55f, 0.10f, 1};
     float c = size / 2.f, outer = c - 1, face = outer * 0.8f, groove = outer * 0.68f;
     auto star = StarPoints(size * 0.5f, 0.45f);
     for (auto& p : star) p = {p[0] + size * 0.25f, p[1] + size * 0.25f};
-    return Paint(size, size, [&](float x, float y) {
-        float dist = std::hypot(x - c, y - c);
-        // Light from the top left.
-        float light = Clamp01(0.5f + ((c - x) + (c - y)) / (4 * outer));
-        Rgba rim{Mix(rimDark.r, rimLight.r, light), Mix(rimDark.g, rimLight.g, light),
-                 Mix(rimDark.b, rimLight.b, light), Coverage(dist - outer)};
-        Rgba faceColour{Mix(faceDark.r, faceLight.r, light), Mix(faceDark.g, faceLight.g, light),
-                        Mix(faceDark.b, faceLight.b, light), Coverage(dist - face)};
-        Rgba out = Over(rim, faceColour);
-        float line = Coverage(std::abs(dist - groove) - size / 128.f);
-        out = Over(out, {engrave.r, engrave.g, engrave.b, line * 0.8f});
-        out = Over(out, {engrave.r, engrave.g, engrave.b, Coverage(Polygon(x, y, star)) * 0.9f});
-        if (out.a <= 0) out = {rimDark.r, rimDark.g, rimDark.b, 0};
-        return out;
-    });
+    PolygonCover cover(star);
+    return PaintByRows(
+        size, size,
+        [&](float y) {
+            if (!kEachPixel) cover.Row(y);
+        },
+        [&](float x, float y) {
+            float dist = std::hypot(x - c, y - c);
+            // Past the rim by half a pixel, and the groove and the star too, every layer's
+            // coverage is 0, and so is the pixel: what the layers come to there.
+            if (!kEachPixel && dist - outer >= 0.5f && dist - groove - size / 128.f >= 0.5f &&
+                cover.Far(x))
+                return Rgba{rimDark.r, rimDark.g, rimDark.b, 0};
+            // Light from the top left.
+            float light = Clamp01(0.5f + ((c - x) + (c - y)) / (4 * outer));
+            Rgba rim{Mix(rimDark.r, rimLight.r, light), Mix(rimDark.g, rimLight.g, light),
+                     Mix(rimDark.b, rimLight.b, light), Coverage(dist - outer)};
+            Rgba faceColour{Mix(faceDark.r, faceLight.r, light),
+                            Mix(faceDark.g, faceLight.g, light),
+                            Mix(faceDark.b, faceLight.b, light), Coverage(dist - face)};
+            Rgba out = Over(rim, faceColour);
+            float line = Coverage(std::abs(dist - groove) - size / 128.f);
+            out = Over(out, {engrave.r, engrave.g, engrave.b, line * 0.8f});
+            const float engraved = kEachPixel ? Coverage(Polygon(x, y, star)) : cover.At(x);
+            out = Over(out, {engrave.r, engrave.g, engrave.b, engraved * 0.9f});
+            if (out.a <= 0) out = {rimDark.r, rimDark.g, rimDark.b, 0};
+            return out;
+        });
 }
+
+}  // namespace
+
+Pixmap MakeCoin(int size) { return PaintCoin<false>(size); }
+Pixmap MakeCoinEachPixel(int size) { return PaintCoin<true>(size); }
 
 Pixmap MakeSwitch(bool on, int width, int height) {
     const Rgba track = on ? Rgba{0.95f, 0.71f, 0.19f, 1} : Rgba{0.62f, 0.62f, 0.62f, 1};

@@ -38,6 +38,10 @@ engine::Pixmap MakeRing(int size, float thickness);  // thickness as a fraction 
 engine::Pixmap MakeStar(int size);                   // five points, one pointing up
 engine::Pixmap MakeCoin(int size);                   // gold, coloured in: tint white keeps it gold
 engine::Pixmap MakeSwitch(bool on, int width, int height);
+// The star and the coin with the star's distance worked out at every pixel: slow, the plain
+// forms the two above are checked against.
+engine::Pixmap MakeStarEachPixel(int size);
+engine::Pixmap MakeCoinEachPixel(int size);
 
 // Every sprite the game draws: "panel", "tile", "button", "btnn" (rounded), "circle", "ring",
 // "star", "coin", "on", "off" (pictures) and "bar" (a flat rect).
