@@ -105,6 +105,11 @@ class Game::FrameCanvas final : public engine::PassingCanvas {
         inBase_ = true;
         PassingCanvas::BeginBase();
     }
+    void BeginWholeBase() override {
+        backend_.BeginFrame();
+        inBase_ = true;
+        PassingCanvas::BeginWholeBase();
+    }
     void EndBase() override {
         PassingCanvas::EndBase();
         inBase_ = false;
@@ -112,6 +117,10 @@ class Game::FrameCanvas final : public engine::PassingCanvas {
     void RestoreBase() override {
         backend_.BeginFrame();
         PassingCanvas::RestoreBase();
+    }
+    void RestoreBaseAround(const engine::Rect* region, const engine::Rect& hole) override {
+        backend_.BeginFrame();
+        PassingCanvas::RestoreBaseAround(region, hole);
     }
 
   private:

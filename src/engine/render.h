@@ -78,8 +78,15 @@ class Canvas {
     virtual bool HasBase() const { return false; }
     virtual bool KeepsBase() const { return false; }
     virtual void BeginBase() {}
+    // BeginBase when the base is drawn whole and the whole frame is drawn over it next: a canvas
+    // may draw the base straight into the frame and copy it apart only where the frame is drawn
+    // over later.
+    virtual void BeginWholeBase() { BeginBase(); }
     virtual void EndBase() {}
     virtual void RestoreBase() {}
+    // RestoreBase under the clip `region` (null: none), which the caller has set, save what lies
+    // wholly inside `hole`: the caller covers that with opaque drawing before the frame is shown.
+    virtual void RestoreBaseAround(const Rect* /*region*/, const Rect& /*hole*/) { RestoreBase(); }
 };
 
 // Passes every call on to another canvas: the base of canvases that wrap or watch one, so a call
@@ -116,8 +123,12 @@ class PassingCanvas : public Canvas {
     bool HasBase() const override { return inner().HasBase(); }
     bool KeepsBase() const override { return inner().KeepsBase(); }
     void BeginBase() override { inner().BeginBase(); }
+    void BeginWholeBase() override { inner().BeginWholeBase(); }
     void EndBase() override { inner().EndBase(); }
     void RestoreBase() override { inner().RestoreBase(); }
+    void RestoreBaseAround(const Rect* region, const Rect& hole) override {
+        inner().RestoreBaseAround(region, hole);
+    }
 
   protected:
     virtual Canvas& inner() const = 0;

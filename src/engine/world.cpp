@@ -1345,7 +1345,14 @@ bool World::Draw(Canvas& target) {
                 HoldWhole(baseRegions, bottom, target, measurer_, screen);
                 baseFull = MostOfTheScreen(baseRegions, screen);
             }
-            target.BeginBase();
+            // Drawn whole, with nothing over it and the whole frame drawn next, the base may go
+            // straight into the frame and be copied apart only where later frames draw over it.
+            // (With something drawn over it, all of it would be copied now: the copy into the
+            // frame round what covers it costs less.)
+            if (baseFull && full && !idle && split + liftedCount == commands.size())
+                target.BeginWholeBase();
+            else
+                target.BeginBase();
             const bool intoBase = target.HasBase();
             Redraw(bottom, baseFull, baseRegions, target, measurer_, backgroundTop,
                    backgroundBottom, leavesOutHidden_);
@@ -1374,15 +1381,22 @@ bool World::Draw(Canvas& target) {
         Occlusion hidden;
         if (leavesOutHidden_)
             hidden = Occluded(commands, split, commands.size(), &lifted, target, measurer_);
+        // The base is not copied where a cover drawn over it in this frame hides it.
+        auto restore = [&](const Rect* region) {
+            if (hidden.any)
+                target.RestoreBaseAround(region, hidden.largest);
+            else
+                target.RestoreBase();
+        };
         if (full) {
             target.SetClip(nullptr);
-            target.RestoreBase();
+            restore(nullptr);
             DrawRange(commands, split, commands.size(), nullptr, target, measurer_, &lifted,
                       &hidden);
         } else {
             for (const Rect& region : regions) {
                 target.SetClip(&region);
-                target.RestoreBase();
+                restore(&region);
                 DrawRange(commands, split, commands.size(), &region, target, measurer_, &lifted,
                           &hidden);
             }

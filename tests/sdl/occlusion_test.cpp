@@ -336,10 +336,8 @@ struct Scene {
     bool hides;  // whether anything should be left out or cut
 };
 
-// Each scene drawn by two worlds, one leaving out what is hidden and one drawing everything,
-// frame after frame (the kept base and changed regions included): every frame the same.
-TEST_F(OcclusionTest, FramesDrawnWithCoversAreFramesDrawnWithout) {
-    const Scene scenes[] = {
+const std::vector<Scene>& Scenes() {
+    static const std::vector<Scene> scenes = {
         {"tiles and letters wholly under an opaque card, the shade and the plate round it",
          [](World& w) {
              Level(w);
@@ -406,7 +404,25 @@ TEST_F(OcclusionTest, FramesDrawnWithCoversAreFramesDrawnWithout) {
              w.FindByName("Card")->GetComponent<Image>()->color.a = t;
          },
          20, true},
+        {"a small tile sliding along the card's edge, over the kept level",
+         [](World& w) {
+             Level(w);
+             Shade(w);
+             Card(w);
+             Sprite(w, "Slider", "tile", {10.5f, 300.5f, 90, 90}, {1, 1, 1, 1});
+         },
+         [](World& w, int frame) {
+             if (frame >= 3) w.FindByName("Slider")->localPosition.y += 37.3f;
+         },
+         24, true},
     };
+    return scenes;
+}
+
+// Each scene drawn by two worlds, one leaving out what is hidden and one drawing everything,
+// frame after frame (the kept base and changed regions included): every frame the same.
+TEST_F(OcclusionTest, FramesDrawnWithCoversAreFramesDrawnWithout) {
+    const std::vector<Scene>& scenes = Scenes();
     // Fitted exactly, and with bars (only a whole clear paints them).
     for (auto [width, height] : {std::pair{540, 960}, std::pair{400, 480}})
         for (const Scene& scene : scenes) {
@@ -443,6 +459,111 @@ TEST_F(OcclusionTest, FramesDrawnWithCoversAreFramesDrawnWithout) {
                 << counted.pieces << " pieces";
             EXPECT_EQ(all.pieces, 0);
         }
+}
+
+// Draws the base the plain way: into a picture of its own, copied whole into the frame.
+class PlainBase final : public PassingCanvas {
+  public:
+    explicit PlainBase(Canvas& inner) : inner_(inner) {}
+    void BeginWholeBase() override { PassingCanvas::BeginBase(); }
+    void RestoreBaseAround(const Rect*, const Rect&) override { PassingCanvas::RestoreBase(); }
+
+  private:
+    Canvas& inner() const override { return inner_; }
+    Canvas& inner_;
+};
+
+// Counts the calls that may take the cheaper ways.
+class BaseCalls final : public PassingCanvas {
+  public:
+    explicit BaseCalls(Canvas& inner) : inner_(inner) {}
+    void BeginWholeBase() override {
+        ++whole;
+        PassingCanvas::BeginWholeBase();
+    }
+    void RestoreBaseAround(const Rect* region, const Rect& hole) override {
+        ++around;
+        PassingCanvas::RestoreBaseAround(region, hole);
+    }
+    int whole = 0, around = 0;
+
+  private:
+    Canvas& inner() const override { return inner_; }
+    Canvas& inner_;
+};
+
+// A base drawn straight into the frame (and kept apart only where later frames draw over it), and
+// the base copied into the frame only round a cover drawn over it, give the frames the plain way
+// gives: cold frames after a still spell, the changes after them over the kept base, a cold frame
+// between changes, and one over pixels of no meaning.
+TEST_F(OcclusionTest, FramesOverTheBaseCutOrLeftInTheFrameAreThePlainFrames) {
+    int wholeBases = 0, cutCopies = 0;
+    for (auto [width, height] : {std::pair{540, 960}, std::pair{400, 480}})
+        for (const Scene& scene : Scenes()) {
+            SCOPED_TRACE(std::string(scene.what) + ", " + std::to_string(width));
+            Output fast(width, height, *fonts), plain(width, height, *fonts);
+            FontMeasurer measurer(*fonts);
+            World quick, slow;
+            BaseCalls calls(*fast.canvas);
+            PlainBase plainly(*plain.canvas);
+            for (World* w : {&quick, &slow}) {
+                w->SetMeasurer(&measurer);
+                w->backgroundTop = Color::Bytes(40, 80, 120);
+                w->backgroundBottom = Color::Bytes(200, 160, 90);
+                scene.build(*w);
+            }
+            int frame = 0;
+            auto both = [&](const char* what) {
+                SCOPED_TRACE(std::string(what) + ", frame " + std::to_string(frame));
+                const bool drew = quick.Draw(calls);
+                ASSERT_EQ(drew, slow.Draw(plainly));
+                if (drew) {
+                    ASSERT_EQ(FirstDifference(fast.Pixels(), plain.Pixels(), width), "");
+                }
+            };
+            auto cold = [&](const char* what) {
+                for (World* w : {&quick, &slow}) w->ForceRedrawFromScratch();
+                both(what);
+            };
+            // The bases' pixels of no meaning, as after a lost picture: what a cold frame leaves
+            // in the frame only must be kept apart before it is drawn over.
+            auto spoilBases = [&] {
+                for (Output* o : {&fast, &plain}) {
+                    o->canvas->BeginBase();
+                    o->canvas->Clear({1, 0, 0.5f, 1}, {0, 1, 0.25f, 1});
+                    o->canvas->EndBase();
+                }
+            };
+            both("first");
+            // Still long enough for everything to be kept in the base: drawn cold, nothing is
+            // over it.
+            for (int i = 0; i < 130; ++i) both("still");
+            spoilBases();
+            cold("cold after a still spell");
+            for (frame = 1; frame < scene.frames + 4; ++frame) {
+                if (scene.change && frame < scene.frames)
+                    for (World* w : {&quick, &slow}) scene.change(*w, frame);
+                if (frame == scene.frames / 2) {
+                    cold("cold between changes");
+                    continue;
+                }
+                both("changed");
+            }
+            for (int i = 0; i < 130; ++i) both("still again");
+            spoilBases();
+            cold("cold again");
+            for (Output* o : {&fast, &plain}) SDL_FillRect(o->surface, nullptr, 0x5A3C1E0F);
+            cold("cold over pixels of no meaning");
+            // The regions of a frame after a cold one.
+            if (scene.change)
+                for (World* w : {&quick, &slow}) scene.change(*w, scene.frames - 1);
+            both("changed after the cold frame");
+            wholeBases += calls.whole;
+            cutCopies += calls.around;
+        }
+    // Both ways were taken (the plain one always is).
+    EXPECT_GT(wholeBases, 0);
+    EXPECT_GT(cutCopies, 0);
 }
 
 }  // namespace

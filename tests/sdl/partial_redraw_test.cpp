@@ -47,6 +47,10 @@ class ClipCounter final : public PassingCanvas {
         ++restored;
         PassingCanvas::RestoreBase();
     }
+    void RestoreBaseAround(const Rect* region, const Rect& hole) override {
+        ++restored;
+        PassingCanvas::RestoreBaseAround(region, hole);
+    }
     int drawn = 0;
     int clipped = 0;
     int restored = 0;

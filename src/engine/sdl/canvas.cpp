@@ -90,6 +90,11 @@ void SdlCanvas::SetSoftwareTarget(SDL_Surface* surface) {
     if (compose::Target::Of(surface).empty()) surface = nullptr;  // a format of ours only
     if (surface == software_) return;
     if (inBase_) EndBase();
+    // What of the base was only in the old frame is gone with it.
+    if (!baseInFrame_.empty()) {
+        baseInFrame_.clear();
+        baseKept_ = false;
+    }
     // Pictures made for drawing ourselves are not drawn through SDL, nor the other way round; a
     // window's new surface after a resize takes the same pictures.
     if (!software_ != !surface) ForgetTextures();
@@ -151,6 +156,7 @@ void SdlCanvas::ForgetTextures() {
     base_ = nullptr;
     // The base surface is memory of our own, not the renderer's: only what it holds is lost.
     baseKept_ = false;
+    baseInFrame_.clear();
     baseFailed_ = false;
 }
 
@@ -160,27 +166,32 @@ bool SdlCanvas::HasBase() const {
     return targetKeeps_ && !baseFailed_ && SDL_RenderTargetSupported(renderer_);
 }
 
+bool SdlCanvas::BaseSurfaceReady() {
+    if (baseSurface_ && (baseSurface_->w != software_->w || baseSurface_->h != software_->h ||
+                         baseSurface_->pitch != software_->pitch)) {
+        SDL_FreeSurface(baseSurface_);
+        baseSurface_ = nullptr;
+    }
+    if (baseSurface_) return true;
+    baseKept_ = false;
+    baseInFrame_.clear();
+    baseSurface_ = SDL_CreateRGBSurfaceWithFormat(0, software_->w, software_->h, 32,
+                                                  software_->format->format);
+    if (!baseSurface_ || baseSurface_->pitch != software_->pitch) {
+        Log(std::string("render: no picture for the screen's still part (") + SDL_GetError() +
+            "); drawing everything each time");
+        if (baseSurface_) SDL_FreeSurface(baseSurface_);
+        baseSurface_ = nullptr;
+        baseFailed_ = true;
+        return false;
+    }
+    return true;
+}
+
 void SdlCanvas::BeginBase() {
     if (inBase_ || !HasBase()) return;
     if (const compose::Target target = DirectTarget(); !target.empty()) {
-        if (baseSurface_ && (baseSurface_->w != software_->w || baseSurface_->h != software_->h ||
-                             baseSurface_->pitch != software_->pitch)) {
-            SDL_FreeSurface(baseSurface_);
-            baseSurface_ = nullptr;
-        }
-        if (!baseSurface_) {
-            baseKept_ = false;
-            baseSurface_ = SDL_CreateRGBSurfaceWithFormat(0, software_->w, software_->h, 32,
-                                                          software_->format->format);
-            if (!baseSurface_ || baseSurface_->pitch != software_->pitch) {
-                Log(std::string("render: no picture for the screen's still part (") +
-                    SDL_GetError() + "); drawing everything each time");
-                if (baseSurface_) SDL_FreeSurface(baseSurface_);
-                baseSurface_ = nullptr;
-                baseFailed_ = true;
-                return;
-            }
-        }
+        if (!BaseSurfaceReady()) return;
         // SDL's draws and ours go wherever the target's pixels are.
         std::swap(software_->pixels, baseSurface_->pixels);
         baseSwapped_ = true;
@@ -217,9 +228,78 @@ void SdlCanvas::BeginBase() {
     ApplyClip();  // a new target comes without a clip
 }
 
+void SdlCanvas::BeginWholeBase() {
+    if (inBase_ || !HasBase()) return;
+    if (DirectTarget().empty()) {
+        BeginBase();
+        return;
+    }
+    if (!BaseSurfaceReady()) return;
+    // Drawn into the base surface, it would be copied whole into the frame next; a cold frame
+    // over which nothing is drawn would pay that copy for a picture the next frames may reuse
+    // only in part, or not at all.
+    baseTileColumns_ = (software_->w + kBaseTile - 1) / kBaseTile;
+    const int rows = (software_->h + kBaseTile - 1) / kBaseTile;
+    baseInFrame_.assign(static_cast<size_t>(baseTileColumns_) * static_cast<size_t>(rows), 1);
+    baseTilesInFrame_ = baseInFrame_.size();
+    drawingBaseInFrame_ = true;
+    inBase_ = true;
+    ApplyClip();
+}
+
+void SdlCanvas::KeepBaseUnderClip() {
+    if (baseInFrame_.empty() || drawingBaseInFrame_) return;
+    // As ApplyClip clips; a clear without a clip paints the bars too.
+    SDL_Rect area{0, 0, software_->w, software_->h};
+    if (clipped_) {
+        const SDL_Rect picture = PictureArea();
+        if (!SDL_IntersectRect(&clip_, &picture, &area)) return;
+    }
+    KeepBase(area);
+}
+
+void SdlCanvas::KeepBase(const SDL_Rect& area) {
+    if (baseInFrame_.empty() || drawingBaseInFrame_ || !software_ || !baseSurface_) return;
+    const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
+    const int x1 = std::min(area.x + area.w, software_->w);
+    const int y1 = std::min(area.y + area.h, software_->h);
+    if (x1 <= x0 || y1 <= y0) return;
+    // What SDL has queued for the frame lands before its pixels are copied.
+    SDL_RenderFlush(renderer_);
+    // While the base is drawn apart, the frame's pixels are the base surface's.
+    const compose::Target frame = compose::Target::Of(baseSwapped_ ? baseSurface_ : software_);
+    const compose::Target base = compose::Target::Of(baseSwapped_ ? software_ : baseSurface_);
+    const int c0 = x0 / kBaseTile, c1 = (x1 - 1) / kBaseTile;
+    const int r0 = y0 / kBaseTile, r1 = (y1 - 1) / kBaseTile;
+    for (int r = r0; r <= r1; ++r) {
+        uint8_t* row = baseInFrame_.data() + static_cast<size_t>(r) * baseTileColumns_;
+        for (int c = c0; c <= c1;) {
+            if (!row[c]) {
+                ++c;
+                continue;
+            }
+            // A run of tiles in one copy.
+            int end = c;
+            while (end <= c1 && row[end]) row[end++] = 0;
+            baseTilesInFrame_ -= static_cast<size_t>(end - c);
+            const int left = c * kBaseTile, top = r * kBaseTile;
+            const SDL_Rect tiles{left, top, std::min(end * kBaseTile, software_->w) - left,
+                                 std::min(top + kBaseTile, software_->h) - top};
+            compose::CopyRect(base, frame, tiles);
+            c = end;
+        }
+    }
+    if (baseTilesInFrame_ == 0) baseInFrame_.clear();
+}
+
 void SdlCanvas::EndBase() {
     if (!inBase_) return;
     inBase_ = false;
+    if (drawingBaseInFrame_) {
+        drawingBaseInFrame_ = false;
+        ApplyClip();
+        return;
+    }
     if (baseSwapped_) {
         SDL_RenderFlush(renderer_);
         std::swap(software_->pixels, baseSurface_->pixels);
@@ -238,14 +318,31 @@ void SdlCanvas::RestoreBase() {
         const compose::Target target = DirectTarget();
         const compose::Target base = compose::Target::Of(baseSurface_);
         if (target.empty()) return;
-        if (clipped_) {
-            ApplyClip();
-            compose::CopyRect(target, base, directClip_);
+        if (clipped_) ApplyClip();
+        // The whole output, bars too, as a full clear would.
+        const SDL_Rect area = clipped_ ? directClip_ : SDL_Rect{0, 0, target.width, target.height};
+        if (!clipped_) pictureKept_ = true;
+        if (baseInFrame_.empty()) {
+            compose::CopyRect(target, base, area);
             return;
         }
-        // The whole output, bars too, as a full clear would.
-        compose::CopyRect(target, base, {0, 0, target.width, target.height});
-        pictureKept_ = true;
+        // Where the base is only in the frame, the frame holds it already.
+        const int x1 = area.x + area.w, y1 = area.y + area.h;
+        for (int top = area.y; top < y1;) {
+            const int r = top / kBaseTile, bottom = std::min((r + 1) * kBaseTile, y1);
+            const uint8_t* row = baseInFrame_.data() + static_cast<size_t>(r) * baseTileColumns_;
+            for (int left = area.x; left < x1;) {
+                const int c = left / kBaseTile;
+                int right = std::min((c + 1) * kBaseTile, x1);
+                const bool inFrame = row[c];
+                while (right < x1 && row[right / kBaseTile] == inFrame)
+                    right = std::min(right + kBaseTile, x1);
+                if (!inFrame)
+                    compose::CopyRect(target, base, {left, top, right - left, bottom - top});
+                left = right;
+            }
+            top = bottom;
+        }
         return;
     }
     if (!base_) return;
@@ -263,6 +360,24 @@ void SdlCanvas::RestoreBase() {
     SDL_RenderCopy(renderer_, base_, nullptr, nullptr);
     ApplyClip();
     pictureKept_ = true;
+}
+
+void SdlCanvas::RestoreBaseAround(const Rect* region, const Rect& hole) {
+    if (inBase_) return;
+    // Only a whole copy paints the letterbox bars, as only a whole clear does.
+    const SDL_Rect picture = PictureArea();
+    const bool bars = picture.x > 0 || picture.y > 0 || picture.x + picture.w < box_.width ||
+                      picture.y + picture.h < box_.height;
+    if (!region && bars) {
+        RestoreBase();
+        return;
+    }
+    for (int piece = 0; piece < 4; ++piece)
+        if (ClipAround(region, hole, piece)) RestoreBase();
+    SetClip(region);
+    // As a whole copy: what the hole leaves is covered before the frame is shown.
+    const bool copies = baseSurface_ ? !DirectTarget().empty() : base_ != nullptr;
+    if (!region && copies) pictureKept_ = true;
 }
 
 Rect SdlCanvas::ToPixels(Rect r) const {
@@ -895,6 +1010,7 @@ void SdlCanvas::ApplyClip() {
 void SdlCanvas::Clear(Color top, Color bottom) {
     // The frame's target may have been set since the clip was: set it again.
     ApplyClip();
+    KeepBaseUnderClip();
     if (!clipped_) (inBase_ ? baseKept_ : pictureKept_) = true;
     Color bar{bottom.r * 0.45f, bottom.g * 0.45f, bottom.b * 0.45f, 1};
     SDL_Color barBytes = Bytes(bar);
@@ -954,6 +1070,7 @@ void SdlCanvas::Clear(Color top, Color bottom) {
 
 void SdlCanvas::DrawSprite(std::string_view sprite, Rect rect, Color tint, float rotation) {
     if (!Finite(rect) || rect.w <= 0 || rect.h <= 0 || tint.a <= 0) return;
+    KeepBaseUnderClip();
     if (!std::isfinite(rotation)) rotation = 0;
     if (sprite.substr(0, kEmojiPrefix.size()) == kEmojiPrefix) {
         Emoji(sprite.substr(kEmojiPrefix.size()), rect, tint, rotation);
@@ -1396,6 +1513,7 @@ void SdlCanvas::DrawText(std::u16string_view text, const FontStyle& style, Color
                          TextAlign align, float rotation) {
     if (text.empty() || !Finite(rect) || color.a <= 0 || !std::isfinite(style.size)) return;
     if (!std::isfinite(rotation)) rotation = 0;
+    KeepBaseUnderClip();
     int pixels = static_cast<int>(std::lround(style.size * box_.scale));
     if (pixels < 1) return;
     pixels = std::min(pixels, kMaxTextPixels);
@@ -1475,6 +1593,7 @@ void SdlCanvas::DrawLine(Vec2 from, Vec2 to, float width, Color color) {
     if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) ||
         !std::isfinite(to.y))
         return;
+    KeepBaseUnderClip();
     Vec2 along = to - from;
     float length = along.Length();
     Vec2 middle = (from + to) * 0.5f;

@@ -52,6 +52,7 @@ class SdlCanvas final : public Canvas {
         box_ = box;
         pictureKept_ = false;
         baseKept_ = false;
+        baseInFrame_.clear();
         ApplyClip();  // the picture's bounds moved
     }
     // Whether the target holds the last frame between frames (an offscreen surface, a texture);
@@ -60,6 +61,7 @@ class SdlCanvas final : public Canvas {
         targetKeeps_ = keeps;
         pictureKept_ = false;
         baseKept_ = false;
+        baseInFrame_.clear();
     }
     // The surface SDL's software renderer draws into (the offscreen surface, a software window's
     // surface), or null. On an ARGB8888 or XRGB8888 one the canvas makes its unscaled copies,
@@ -118,8 +120,10 @@ class SdlCanvas final : public Canvas {
     bool HasBase() const override;
     bool KeepsBase() const override { return HasBase() && baseKept_; }
     void BeginBase() override;
+    void BeginWholeBase() override;
     void EndBase() override;
     void RestoreBase() override;
+    void RestoreBaseAround(const Rect* region, const Rect& hole) override;
 
   private:
     struct Piece;
@@ -131,6 +135,14 @@ class SdlCanvas final : public Canvas {
     // A sized sprite's picture: our own pixels on a software target, else a texture.
     TextureCache::Entry MakePicture(const Pixmap& art);
     void ApplyClip();
+    // The base surface, made or remade for the target's size; false (logged, no base from now on)
+    // when it cannot be.
+    bool BaseSurfaceReady();
+    // Before drawing over pixels under the current clip: where the base is still only in the
+    // frame there, it is copied into the base surface first.
+    void KeepBaseUnderClip();
+    // The same for `area` (pixels of the output).
+    void KeepBase(const SDL_Rect& area);
     // Where the canvas draws pixels itself, with SDL's queued draws landed first; empty when
     // everything goes through SDL. Our draws keep to `directClip_`, the clip SDL has too.
     compose::Target DirectTarget();
@@ -205,6 +217,14 @@ class SdlCanvas final : public Canvas {
     // pixels are swapped with it, so SDL's draws and ours both land in it.
     SDL_Surface* baseSurface_ = nullptr;
     bool baseSwapped_ = false;
+    // A base drawn whole straight into the frame (the frame is drawn whole over it) is copied
+    // into the base surface only where the frame is drawn over later, tile by tile: 1 where the
+    // base is only in the frame still. Empty: the base surface holds all of it.
+    static constexpr int kBaseTile = 64;  // pixels
+    std::vector<uint8_t> baseInFrame_;
+    int baseTileColumns_ = 0;
+    size_t baseTilesInFrame_ = 0;
+    bool drawingBaseInFrame_ = false;
     // The base picture, the size of the output, in the frame's format so copying it back is exact.
     SDL_Texture* base_ = nullptr;
     SDL_Texture* frameTarget_ = nullptr;  // the frame's target while drawing into the base
