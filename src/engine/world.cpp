@@ -735,11 +735,11 @@ bool World::FirstRunWalk(Object& object) {
 
 void World::RunFirstRuns() {
     // Most frames show nothing new: skip the walks then.
-    if (pendingFirstRuns_ == 0) return;
-    pendingFirstRuns_ = 0;
-    // Another walk catches what a FirstRun showed earlier in the order than itself.
+    // Another walk catches what a FirstRun showed earlier in the order than itself; when no
+    // FirstRun showed anything, the walk that ran them all is the last.
     bool any = true;
-    while (any) {
+    while (any && pendingFirstRuns_ > 0) {
+        pendingFirstRuns_ = 0;
         any = false;
         for (std::size_t i = 0; i < roots_.size(); ++i) any = FirstRunWalk(*roots_[i]) || any;
     }

@@ -136,6 +136,54 @@ TEST_F(LifecycleTest, ChainOfFirstRunsShowingChildrenAllStartInOneFrame) {
     for (Recorder* r : chain) EXPECT_TRUE(r->hasRunFirst()) << r->object().name();
 }
 
+// What a FirstRun wakes earlier in the order than itself is started by another walk in the same
+// frame, before any update; a frame whose first runs wake nothing needs no second walk.
+struct EarlierCase {
+    const char* name;
+    // Done by "late"'s FirstRun to "early" (a hidden root, or a shown one when `shown`).
+    std::function<void(Object& early, EventLog& log)> wake;
+    bool shown;
+    friend void PrintTo(const EarlierCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FirstRunWakesEarlier : public LifecycleTest,
+                             public ::testing::WithParamInterface<EarlierCase> {};
+
+TEST_P(FirstRunWakesEarlier, StartsItInTheSameFrame) {
+    const EarlierCase& c = GetParam();
+    Object& early = c.shown ? Make("early").object() : MakeHidden("early").object();
+    early.GetComponent<Recorder>()->recordUpdates = true;
+    if (c.shown) {
+        early.GetComponent<Recorder>()->SetEnabled(false);
+        Frame();
+    }
+    Recorder& late = Make("late");
+    late.recordUpdates = true;
+    late.hook = [&](Recorder&, std::string_view event) {
+        if (event == "FirstRun") c.wake(early, log);
+    };
+    log.clear();
+    Frame();
+    EXPECT_EQ(Only("FirstRun"), (EventLog{"late:FirstRun", "early:FirstRun"}));
+    EXPECT_EQ(Only("Update"), (EventLog{"early:Update", "late:Update"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, FirstRunWakesEarlier,
+    ::testing::Values(EarlierCase{"ShowsIt",
+                                  [](Object& early, EventLog&) { early.SetActive(true); }, false},
+                      EarlierCase{"EnablesIt",
+                                  [](Object& early, EventLog&) {
+                                      early.GetComponent<Recorder>()->SetEnabled(true);
+                                  },
+                                  true},
+                      EarlierCase{"GivesItANewBehaviour",
+                                  [](Object& early, EventLog& log) {
+                                      early.AddComponent<Recorder>(log).recordUpdates = true;
+                                  },
+                                  true}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
 TEST_F(LifecycleTest, HiddenWithAnAncestorAndShownAgainWithoutANewCreatedOrFirstRun) {
     Recorder& parent = Make("parent");
     Recorder& child = Make("child", &parent.object());
