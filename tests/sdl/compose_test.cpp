@@ -47,12 +47,14 @@ Art MakeArt(int w, int h, std::mt19937& random) {
     return art;
 }
 
-// Rows of runs spaced as a text line's strokes are, either side of the widest gap the copy
-// blends across and of the shortest opaque run it copies on its own: '.' clear, 'o' opaque, 'm'
-// translucent, in random colours.
+// Rows of runs spaced as a text line's strokes are, either side of the widest gaps the copy
+// blends across (32 from the picture, 16 kept in a tinted one) and of the shortest opaque run it
+// copies on its own: '.' clear, 'o' opaque, 'm' translucent, in random colours.
 Art MakeSpacedArt(std::mt19937& random) {
     const std::string rows[] = {
         "mm................mm.................m",  // gaps of 16 and 17
+        "m................................m.m.m",  // a gap of 32
+        "m.................................m..m",  // one of 33
         "oooooooooooooooooooooooooooooooo.m..mm",  // an opaque run of 32, then short ones
         "m...ooooooooooooooooooooooooooooooo.mm",  // one of 31 between short ones
         "ooo................oo.....mmmm.o.o.o.o",  // short opaque runs 16 apart, then 1 apart

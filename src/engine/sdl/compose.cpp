@@ -42,9 +42,11 @@ const Kernels& Chosen() {
 }
 
 // The clip as SDL keeps it on a surface: inside the target, or empty.
-// Runs at most this many clear pixels apart are blended as one span (see Copy); an opaque run at
-// least this long keeps the cheaper loop of its own.
-constexpr int kShortGap = 16;
+// Runs at most this many clear pixels apart are blended as one span (see Copy), and a tinted
+// picture keeps the clear pixels between runs at most kKeptGap apart (each costs 4 bytes); an
+// opaque run at least kLongOpaqueRun long keeps the cheaper loop of its own.
+constexpr int kShortGap = 32;
+constexpr int kKeptGap = 16;
 constexpr int kLongOpaqueRun = 32;
 
 bool ClipIn(const Target& target, const SDL_Rect& clip, SDL_Rect* out) {
@@ -355,7 +357,7 @@ Tinted::Tinted(const Picture& picture, Modulation modulation) {
             size_t next = i + 1;
             if (shortKept(run))
                 while (next < pieces.size() && shortKept(pieces[next]) &&
-                       pieces[next].begin - run.end <= kShortGap) {
+                       pieces[next].begin - run.end <= kKeptGap) {
                     std::fill(row.begin() + run.end, row.begin() + pieces[next].begin, 0u);
                     run.end = pieces[next].end;
                     run.kind = Kind::Mixed;
