@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -63,16 +64,21 @@ void World::RefreshActivation(Object& object) {
     if (buildDepth_ > 0 || object.destroyPending_) return;
     // An animator that leaves the hierarchy starts its clip over when it comes back, even when
     // it is shown again before its next frame.
-    if (!object.activeInHierarchy())
+    // Asking whether the object is shown walks up the tree: only asked where the answer is used.
+    const bool animated = std::any_of(object.components_.begin(), object.components_.end(),
+                                      [](const auto& c) { return c->kinds_ & kAnimatorKind; });
+    if (animated && !object.activeInHierarchy())
         for (auto& c : object.components_)
             if (c->kinds_ & kAnimatorKind) static_cast<Animator*>(c.get())->Restart();
     ForEachBehaviour(object, [&](Behaviour& b) {
         if (object.destroyPending_) return;
-        if (!b.created_ && object.activeInHierarchy()) {
+        bool shown = object.activeInHierarchy();
+        if (!b.created_ && shown) {
             b.created_ = true;
             b.Created();
+            shown = object.activeInHierarchy();  // Created may have hidden it
         }
-        bool want = object.activeInHierarchy() && b.enabled() && !object.destroyPending_;
+        bool want = shown && b.enabled() && !object.destroyPending_;
         if (want && !b.shownCalled_) {
             b.shownCalled_ = true;
             if (!b.started_) ++pendingFirstRuns_;
@@ -206,8 +212,9 @@ void World::List(Object& root) {
         o.listed_ = true;
         for (auto& c : o.components_) {
             touched |= c->lists_;
-            for (int l = 0; l < kListCount; ++l)
-                if (c->lists_ & Bit(l)) listBlocks_[l].push_back(c.get());
+            // Most components are in one list or two, so only the lists they are in are visited.
+            for (unsigned bits = c->lists_; bits != 0; bits &= bits - 1)
+                listBlocks_[std::countr_zero(bits)].push_back(c.get());
         }
         for (auto& child : o.children_)
             if (child->activeSelf_ && !child->dying_) self(self, *child);
