@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -101,6 +102,16 @@ class Cloneable : public Base {
     }
 };
 
+// `c` as a T, or null. For a final T its exact type decides: one type comparison, where a
+// dynamic_cast that fails walks all of the component's bases.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        if (typeid(*c) != typeid(T)) return nullptr;
+    }
+    return dynamic_cast<T*>(c);
+}
+
 class Object : public std::enable_shared_from_this<Object> {
   public:
     Object(World& world, std::string name);
@@ -156,7 +167,7 @@ class Object : public std::enable_shared_from_this<Object> {
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     // This object and its descendants, depth first; hidden ones only with includeHidden.
@@ -187,7 +198,7 @@ class Object : public std::enable_shared_from_this<Object> {
     template <class T>
     void AllInSubtree(std::vector<T*>& out, bool includeHidden) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         for (auto& child : children_)
             if (includeHidden || child->activeSelf_) child->AllInSubtree(out, includeHidden);
     }

@@ -100,7 +100,7 @@ class World {
             if (kept.version != listsVersion_) {
                 kept.found = nullptr;
                 for (Component* c : lists_[kUpdates])
-                    if (auto* t = dynamic_cast<T*>(c)) {
+                    if (auto* t = ComponentAs<T>(c)) {
                         kept.found = t;
                         break;
                     }

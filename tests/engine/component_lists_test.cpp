@@ -217,6 +217,32 @@ TEST_F(ListOrderTest, UpdatesDrawingsAndHitsFollowTheTreeThroughEveryKindOfChang
     }
 }
 
+// Found by type: a final type by its exact type, a base by what derives from it, the first of
+// two in the order they were added.
+TEST_F(EngineTest, ComponentsAreFoundByTheirTypeOrABaseInTheOrderAdded) {
+    Object& o = world.CreateObject("o");
+    Object& child = world.CreateObject("child", &o);
+    Image& first = o.AddComponent<Image>();
+    Label& label = o.AddComponent<Label>();
+    Marker& marker = o.AddComponent<Marker>();
+    Image& second = o.AddComponent<Image>();
+    Image& below = child.AddComponent<Image>();
+    EXPECT_EQ(o.GetComponent<Image>(), &first);
+    EXPECT_EQ(o.GetComponent<const Image>(), &first);
+    EXPECT_EQ(o.GetComponent<Graphic>(), &first);
+    EXPECT_EQ(o.GetComponent<Label>(), &label);
+    EXPECT_EQ(o.GetComponent<Marker>(), &marker);
+    EXPECT_EQ(o.GetComponent<Behaviour>(), &marker);
+    EXPECT_EQ(o.GetComponent<Button>(), nullptr);
+    EXPECT_EQ(child.GetComponent<Label>(), nullptr);
+    EXPECT_EQ(o.GetComponentInChildren<Label>(), &label);
+    std::vector<Image*> images;
+    o.GetComponentsInChildren(images);
+    EXPECT_EQ(images, (std::vector<Image*>{&first, &second, &below}));
+    EXPECT_EQ(world.FindObjectOfType<Marker>(), &marker);
+    EXPECT_EQ(world.FindObjectOfType<Behaviour>(), &marker);
+}
+
 // ------------------------------------------------------------------ changes during a phase
 
 // Four roots in order; "actor" does something to the scene in its update, once. "resting" was
