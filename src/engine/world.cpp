@@ -1388,9 +1388,11 @@ bool World::Draw(Canvas& target) {
         Occlusion hidden;
         if (leavesOutHidden_)
             hidden = Occluded(commands, split, commands.size(), &lifted, target, measurer_);
-        // The base is not copied where a cover drawn over it in this frame hides it.
+        // The base is not copied where a cover drawn over it in this frame hides it, where that
+        // saves more than the passes cost (not round a tile in a small region).
         auto restore = [&](const Rect* region) {
-            if (hidden.any)
+            if (hidden.any && OverlapArea(region ? *region : Rect{0, 0, screen.x, screen.y},
+                                          hidden.largest) >= kLeastCut)
                 target.RestoreBaseAround(region, hidden.largest);
             else
                 target.RestoreBase();
