@@ -68,6 +68,12 @@ class Canvas {
         SetClip(region);
         return true;
     }
+    // The same round two holes, pieces 0 to 15: each piece round `first` cut round `second`.
+    virtual bool ClipAroundBoth(const Rect* region, const Rect& first, const Rect& /*second*/,
+                                int piece) {
+        if (piece % 4 != 0) return false;
+        return ClipAround(region, first, piece / 4);
+    }
     // Clear as under the clip `region` (null: none), which the caller has set, save what lies
     // wholly inside `hole`: the caller covers that with opaque drawing before the frame is shown.
     // A canvas that cannot leave it out clears it too.
@@ -116,6 +122,10 @@ class PassingCanvas : public Canvas {
     }
     bool ClipAround(const Rect* region, const Rect& hole, int piece) override {
         return inner().ClipAround(region, hole, piece);
+    }
+    bool ClipAroundBoth(const Rect* region, const Rect& first, const Rect& second,
+                        int piece) override {
+        return inner().ClipAroundBoth(region, first, second, piece);
     }
     void ClearAround(Color top, Color bottom, const Rect* region, const Rect& hole) override {
         inner().ClearAround(top, bottom, region, hole);

@@ -1092,7 +1092,8 @@ float OverlapArea(const Rect& a, const Rect& b) {
 // opaque pixels of the later one replace whatever was under them, so the picture is the same.
 struct Occlusion {
     std::vector<char> hidden;
-    std::vector<int> cut;  // index into `holes`; -1: drawn whole
+    std::vector<int> cut;   // index into `holes`; -1: drawn whole
+    std::vector<int> cut2;  // a second hole to draw round, apart from the first; -1: none
     std::vector<Rect> holes;
     std::vector<Rect> reach;  // of each command, once worked out (for regions too)
     Rect largest;             // the largest cover: the backdrop under it is left out too
@@ -1138,6 +1139,7 @@ Occlusion Occluded(const std::vector<DrawCommand>& commands, std::size_t from, s
         if (c.rect.w * c.rect.h > o.largest.w * o.largest.h) o.largest = c.rect;
     o.hidden.assign(commands.size(), 0);
     o.cut.assign(commands.size(), -1);
+    o.cut2.assign(commands.size(), -1);
     o.reach.resize(commands.size());
     std::size_t last = 0;
     for (const Cover& c : covers) last = std::max(last, c.at);
@@ -1166,6 +1168,18 @@ Occlusion Occluded(const std::vector<DrawCommand>& commands, std::size_t from, s
             continue;
         o.cut[i] = static_cast<int>(o.holes.size());
         o.holes.push_back(best->rect);
+        // A second cover apart from the first (a bar along the screen's edge under a card):
+        // what lies inside it is left out too.
+        const Cover* next = nullptr;
+        float more = 0;
+        for (const Cover& c : covers) {
+            if (c.at <= i || &c == best || OverlapArea(c.rect, best->rect) > 0) continue;
+            if (const float a = OverlapArea(reach, c.rect); a > more) more = a, next = &c;
+        }
+        if (next && more >= std::max(worth, kLeastCut)) {
+            o.cut2[i] = static_cast<int>(o.holes.size());
+            o.holes.push_back(next->rect);
+        }
     }
     return o;
 }
@@ -1186,8 +1200,14 @@ void DrawRange(const std::vector<DrawCommand>& commands, std::size_t from, std::
             continue;
         }
         const Rect& hole = hidden->holes[static_cast<std::size_t>(hidden->cut[i])];
-        for (int piece = 0; piece < 4; ++piece)
-            if (canvas.ClipAround(region, hole, piece)) DrawOne(commands[i], canvas);
+        if (const int second = hidden->cut2[i]; second >= 0) {
+            const Rect& other = hidden->holes[static_cast<std::size_t>(second)];
+            for (int piece = 0; piece < 16; ++piece)
+                if (canvas.ClipAroundBoth(region, hole, other, piece)) DrawOne(commands[i], canvas);
+        } else {
+            for (int piece = 0; piece < 4; ++piece)
+                if (canvas.ClipAround(region, hole, piece)) DrawOne(commands[i], canvas);
+        }
         canvas.SetClip(region);
     }
 }

@@ -190,36 +190,47 @@ TEST_F(OcclusionTest, AnOpaqueInsideIsTheSpritesOwnPixelsWhateverLiesBeneath) {
 TEST_F(OcclusionTest, PiecesAroundAHoleHoldEachPixelOutsideItOnce) {
     Output whole(540, 960, *fonts), cut(540, 960, *fonts), plain(540, 960, *fonts);
     const Rect hole{101.3f, 321.7f, 777.7f, 1000.1f};
-    // The whole screen; a region the hole's corner cuts; one the hole misses; one inside it.
-    const Rect regions[] = {
-        {0, 0, 1080, 1920}, {50.5f, 300.25f, 200, 900}, {900, 0, 100, 100}, {300, 500, 90, 90}};
+    // Below it, apart from it, across the screen: the pieces round the first cut round it too.
+    const Rect second{0, 1500.6f, 1080, 300.3f};
+    // The whole screen; a region the hole's corner cuts; one the hole misses; one inside it; one
+    // across both holes.
+    const Rect regions[] = {{0, 0, 1080, 1920},
+                            {50.5f, 300.25f, 200, 900},
+                            {900, 0, 100, 100},
+                            {300, 500, 90, 90},
+                            {600.5f, 1200.5f, 300, 700}};
     const Color shade{0.02f, 0.08f, 0.12f, 0.667f};
-    for (const Rect& region : regions) {
-        SCOPED_TRACE(std::to_string(region.x) + "," + std::to_string(region.y));
-        for (Output* o : {&whole, &cut, &plain}) {
-            o->canvas->SetClip(nullptr);
-            o->canvas->Clear({0.3f, 0.5f, 0.8f, 1}, {0.2f, 0.6f, 0.3f, 1});
-        }
-        whole.canvas->SetClip(&region);
-        whole.canvas->DrawSprite("bar", {0, 0, 1080, 1920}, shade, 0);
-        for (int piece = 0; piece < 4; ++piece)
-            if (cut.canvas->ClipAround(&region, hole, piece))
-                cut.canvas->DrawSprite("bar", {0, 0, 1080, 1920}, shade, 0);
-        const SDL_Rect px = InwardPixels(cut.canvas->letterbox(), hole);
-        std::vector<uint32_t> a = whole.Pixels(), b = cut.Pixels();
-        const std::vector<uint32_t> backdrop = plain.Pixels();
-        size_t inHole = 0, leftOut = 0;
-        for (int y = px.y; y < px.y + px.h; ++y)
-            for (int x = px.x; x < px.x + px.w; ++x) {
-                const size_t i = static_cast<size_t>(y) * 540 + x;
-                if (a[i] == backdrop[i]) continue;  // outside the region: drawn by neither
-                ++inHole;
-                leftOut += b[i] == backdrop[i];
-                b[i] = a[i];
+    for (bool both : {false, true})
+        for (const Rect& region : regions) {
+            SCOPED_TRACE(std::to_string(region.x) + "," + std::to_string(region.y) +
+                         (both ? ", round two holes" : ""));
+            for (Output* o : {&whole, &cut, &plain}) {
+                o->canvas->SetClip(nullptr);
+                o->canvas->Clear({0.3f, 0.5f, 0.8f, 1}, {0.2f, 0.6f, 0.3f, 1});
             }
-        EXPECT_EQ(leftOut, inHole) << "drawn inside the hole";
-        EXPECT_EQ(FirstDifference(b, a, 540), "") << "outside the hole";
-    }
+            whole.canvas->SetClip(&region);
+            whole.canvas->DrawSprite("bar", {0, 0, 1080, 1920}, shade, 0);
+            for (int piece = 0; piece < (both ? 16 : 4); ++piece)
+                if (both ? cut.canvas->ClipAroundBoth(&region, hole, second, piece)
+                         : cut.canvas->ClipAround(&region, hole, piece))
+                    cut.canvas->DrawSprite("bar", {0, 0, 1080, 1920}, shade, 0);
+            std::vector<uint32_t> a = whole.Pixels(), b = cut.Pixels();
+            const std::vector<uint32_t> backdrop = plain.Pixels();
+            size_t inHole = 0, leftOut = 0;
+            for (int h = 0; h < (both ? 2 : 1); ++h) {
+                const SDL_Rect px = InwardPixels(cut.canvas->letterbox(), h ? second : hole);
+                for (int y = px.y; y < px.y + px.h; ++y)
+                    for (int x = px.x; x < px.x + px.w; ++x) {
+                        const size_t i = static_cast<size_t>(y) * 540 + x;
+                        if (a[i] == backdrop[i]) continue;  // outside the region: drawn by neither
+                        ++inHole;
+                        leftOut += b[i] == backdrop[i];
+                        b[i] = a[i];
+                    }
+            }
+            EXPECT_EQ(leftOut, inHole) << "drawn inside a hole";
+            EXPECT_EQ(FirstDifference(b, a, 540), "") << "outside the holes";
+        }
 }
 
 // A clear round a hole is the clear, bars and all, everywhere but wholly inside the hole, which
@@ -271,11 +282,18 @@ class Counting final : public PassingCanvas {
         pieces += cut;
         return cut;
     }
+    bool ClipAroundBoth(const Rect* region, const Rect& first, const Rect& second,
+                        int piece) override {
+        const bool cut = PassingCanvas::ClipAroundBoth(region, first, second, piece);
+        pieces += cut;
+        both += cut;
+        return cut;
+    }
     void ClearAround(Color top, Color bottom, const Rect* region, const Rect& hole) override {
         ++holes;
         PassingCanvas::ClearAround(top, bottom, region, hole);
     }
-    int sprites = 0, pieces = 0, holes = 0;
+    int sprites = 0, pieces = 0, holes = 0, both = 0;
 
   private:
     Canvas& inner() const override { return inner_; }
@@ -404,6 +422,18 @@ const std::vector<Scene>& Scenes() {
              w.FindByName("Card")->GetComponent<Image>()->color.a = t;
          },
          20, true},
+        {"a bar along the bottom over the shade: a second cover apart from the card",
+         [](World& w) {
+             Level(w);
+             Shade(w);
+             Card(w);
+             Sprite(w, "Bottom", "bar", {0, 1760.3f, 1080, 159.7f}, Color::Bytes(30, 60, 90));
+         },
+         [](World& w, int frame) {
+             // Its region takes in the shade round it and the card's edge.
+             w.FindByName("Bottom")->localPosition.y -= frame % 2 ? 7.9f : -7.9f;
+         },
+         6, true},
         {"a small tile sliding along the card's edge, over the kept level",
          [](World& w) {
              Level(w);
@@ -423,6 +453,7 @@ const std::vector<Scene>& Scenes() {
 // frame after frame (the kept base and changed regions included): every frame the same.
 TEST_F(OcclusionTest, FramesDrawnWithCoversAreFramesDrawnWithout) {
     const std::vector<Scene>& scenes = Scenes();
+    int cutRoundTwo = 0;
     // Fitted exactly, and with bars (only a whole clear paints them).
     for (auto [width, height] : {std::pair{540, 960}, std::pair{400, 480}})
         for (const Scene& scene : scenes) {
@@ -458,7 +489,9 @@ TEST_F(OcclusionTest, FramesDrawnWithCoversAreFramesDrawnWithout) {
                 << counted.sprites << " sprites drawn against " << all.sprites << ", "
                 << counted.pieces << " pieces";
             EXPECT_EQ(all.pieces, 0);
+            cutRoundTwo += counted.both;
         }
+    EXPECT_GT(cutRoundTwo, 0) << "nothing was cut round a second cover";
 }
 
 // Draws the base the plain way: into a picture of its own, copied whole into the frame.

@@ -920,21 +920,14 @@ SDL_Rect SdlCanvas::OutwardPixels(const Rect& r) const {
     return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
-bool SdlCanvas::ClipAround(const Rect* region, const Rect& hole, int piece) {
-    // The region as SetClip makes it, on the picture.
-    const SDL_Rect picture = PictureArea();
-    SDL_Rect area = picture;
-    if (region) {
-        const SDL_Rect whole = OutwardPixels(*region);
-        if (!SDL_IntersectRect(&whole, &picture, &area)) return false;
-    }
+bool SdlCanvas::PieceAround(const SDL_Rect& area, const Rect& hole, int piece,
+                            SDL_Rect& cut) const {
     // In to whole pixels: only what lies wholly inside the hole is left out. Far values are
     // brought to the picture first, so they fit an int.
     const Rect px = ToPixels(hole);
     if (!Finite(px)) {
-        if (piece != 0) return false;
-        SetClip(region);
-        return true;
+        cut = area;
+        return piece == 0 && area.w > 0 && area.h > 0;
     }
     const float left = static_cast<float>(area.x), top = static_cast<float>(area.y);
     const float right = left + static_cast<float>(area.w),
@@ -943,7 +936,6 @@ bool SdlCanvas::ClipAround(const Rect* region, const Rect& hole, int piece) {
     const int y0 = static_cast<int>(std::ceil(std::clamp(px.y, top, bottom)));
     const int x1 = static_cast<int>(std::floor(std::clamp(px.x + px.w, left, right)));
     const int y1 = static_cast<int>(std::floor(std::clamp(px.y + px.h, top, bottom)));
-    SDL_Rect cut;
     if (x1 <= x0 || y1 <= y0) {
         if (piece != 0) return false;
         cut = area;
@@ -966,7 +958,41 @@ bool SdlCanvas::ClipAround(const Rect* region, const Rect& hole, int piece) {
                 return false;
         }
     }
-    if (cut.w <= 0 || cut.h <= 0) return false;
+    return cut.w > 0 && cut.h > 0;
+}
+
+bool SdlCanvas::RegionArea(const Rect* region, SDL_Rect& area) const {
+    // The region as SetClip makes it, on the picture.
+    const SDL_Rect picture = PictureArea();
+    area = picture;
+    if (!region) return true;
+    const SDL_Rect whole = OutwardPixels(*region);
+    return SDL_IntersectRect(&whole, &picture, &area);
+}
+
+bool SdlCanvas::ClipAround(const Rect* region, const Rect& hole, int piece) {
+    SDL_Rect area;
+    if (!RegionArea(region, area)) return false;
+    if (!Finite(ToPixels(hole))) {
+        if (piece != 0) return false;
+        SetClip(region);
+        return true;
+    }
+    SDL_Rect cut;
+    if (!PieceAround(area, hole, piece, cut)) return false;
+    clipped_ = true;
+    clip_ = cut;
+    ApplyClip();
+    return true;
+}
+
+bool SdlCanvas::ClipAroundBoth(const Rect* region, const Rect& first, const Rect& second,
+                               int piece) {
+    // Each piece round the first hole, cut in its turn round the second.
+    SDL_Rect area, outer, cut;
+    if (!RegionArea(region, area) || !PieceAround(area, first, piece / 4, outer) ||
+        !PieceAround(outer, second, piece % 4, cut))
+        return false;
     clipped_ = true;
     clip_ = cut;
     ApplyClip();

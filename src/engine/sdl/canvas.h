@@ -116,6 +116,8 @@ class SdlCanvas final : public Canvas {
     bool ExactUnderClip(std::string_view sprite, Rect rect, Color tint, float rotation) override;
     Rect OpaqueInside(std::string_view sprite, Rect rect, Color tint, float rotation) override;
     bool ClipAround(const Rect* region, const Rect& hole, int piece) override;
+    bool ClipAroundBoth(const Rect* region, const Rect& first, const Rect& second,
+                        int piece) override;
     void ClearAround(Color top, Color bottom, const Rect* region, const Rect& hole) override;
     bool HasBase() const override;
     bool KeepsBase() const override { return HasBase() && baseKept_; }
@@ -135,6 +137,10 @@ class SdlCanvas final : public Canvas {
     // A sized sprite's picture: our own pixels on a software target, else a texture.
     TextureCache::Entry MakePicture(const Pixmap& art);
     void ApplyClip();
+    // The region (null: the picture) as SetClip makes it, in pixels; false when it is empty.
+    bool RegionArea(const Rect* region, SDL_Rect& area) const;
+    // Piece `piece` (0 to 3) of `area` less the whole pixels inside `hole`; false when empty.
+    bool PieceAround(const SDL_Rect& area, const Rect& hole, int piece, SDL_Rect& cut) const;
     // The base surface, made or remade for the target's size; false (logged, no base from now on)
     // when it cannot be.
     bool BaseSurfaceReady();
