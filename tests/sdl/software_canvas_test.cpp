@@ -88,9 +88,14 @@ void Sprites(SdlCanvas& c) {
     c.DrawSprite("tile", {760, 100, 180, 180}, {0.2f, 0.7f, 0.9f, 0.01f}, 0);
     c.DrawSprite("button", {100, 400, 600, 160}, {1, 0.8f, 0.1f, 1}, 0);
     c.DrawSprite("btnn", {100, 600, 300, 120}, {0.5f, 0.5f, 0.5f, 0.7f}, 0);
-    // A panel large enough to be drawn as its border around one fill.
+    // Panels large enough (at a phone's size) to be drawn as their border around one fill, which
+    // takes over their sides' flat columns where it gives the same bytes: faded, tinted, as a
+    // shadow, and a slot whose sides are flat only part of the way, in white and in a tint.
     c.DrawSprite("panel", {60, 800, 960, 1000}, {1, 1, 1, 0.9f}, 0);
     c.DrawSprite("panel", {100, 850, 880, 900}, {0.8f, 0.9f, 1, 1}, 0);
+    c.DrawSprite("panel", {90, 880, 900, 820}, {0, 0, 0, 0.35f}, 0);
+    c.DrawSprite("btnn", {100, 1000, 880, 600}, {1, 1, 1, 1}, 0);
+    c.DrawSprite("btnn", {100, 1050, 880, 600}, {0.3f, 0.7f, 0.9f, 0.8f}, 0);
     // Over every edge of the output.
     c.DrawSprite("tile", {-90, 1300, 180, 180}, {1, 1, 1, 1}, 0);
     c.DrawSprite("tile", {990, 1400, 180, 180}, {1, 0.5f, 1, 0.8f}, 0);
@@ -172,8 +177,8 @@ class SoftwareCanvasTest : public ::testing::TestWithParam<SceneCase> {
 
 TEST_P(SoftwareCanvasTest, DrawsWhatSdlDraws) {
     FontLibrary fonts(kFonts);
-    // Fitted exactly, and with bars at the sides.
-    for (auto [w, h] : {std::pair{540, 960}, std::pair{400, 480}}) {
+    // Fitted exactly, at half and at a phone's whole size, and with bars at the sides.
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{400, 480}}) {
         Output ours(w, h, fonts, true), sdl(w, h, fonts, false);
         // Three times: the second from the pictures the first one made, the third from what is
         // copied again in one tint kept tinted.

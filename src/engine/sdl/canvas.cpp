@@ -114,22 +114,22 @@ compose::Target SdlCanvas::DirectTarget() {
 
 void SdlCanvas::DirectCopy(const compose::Target& target,
                            const std::shared_ptr<const compose::Picture>& picture, int x, int y,
-                           SDL_Color modulation) {
+                           SDL_Color modulation, const SDL_Rect* part) {
     if (!picture) return;
     const compose::Modulation m = compose::Modulation::Of(modulation);
     // A shadow's opaque middle is a blended fill already; what else is modulated costs less
     // tinted once.
     if (!m.none() && (m.r | m.g | m.b) != 0)
         if (const compose::Tinted* tinted = tints_.Find(picture, m)) {
-            compose::Copy(target, directClip_, *tinted, *picture, nullptr, x, y);
+            compose::Copy(target, directClip_, *tinted, *picture, part, x, y);
             return;
         }
-    DirectCopy(target, *picture, x, y, modulation);
+    DirectCopy(target, *picture, x, y, modulation, part);
 }
 
 void SdlCanvas::DirectCopy(const compose::Target& target, const compose::Picture& picture, int x,
-                           int y, SDL_Color modulation) {
-    compose::Copy(target, directClip_, picture, nullptr, x, y, compose::Modulation::Of(modulation),
+                           int y, SDL_Color modulation, const SDL_Rect* part) {
+    compose::Copy(target, directClip_, picture, part, x, y, compose::Modulation::Of(modulation),
                   compose::Blend::Blend);
 }
 
@@ -1382,6 +1382,21 @@ namespace {
 uint32_t ColourBytes(const uint8_t* c) {
     return (uint32_t{c[0]} << 24) | (uint32_t{c[1]} << 16) | (uint32_t{c[2]} << 8) | c[3];
 }
+// How many columns of a large sprite's side piece, from the side next to the middle (its left
+// when `fromLeft`), hold the middle's colour `middle` (straight RGBA bytes) in every row.
+int FlatColumns(const TextureCache::Entry& piece, uint32_t middle, bool fromLeft) {
+    if (!piece.picture || piece.picture->empty()) return 0;
+    const compose::Picture& p = *piece.picture;
+    const uint32_t argb = (middle & 255) << 24 | middle >> 8;
+    int flat = p.width();
+    for (int y = 0; y < p.height() && flat > 0; ++y) {
+        const uint32_t* row = p.Row(y);
+        int n = 0;
+        while (n < flat && row[fromLeft ? n : p.width() - 1 - n] == argb) ++n;
+        flat = n;
+    }
+    return flat;
+}
 Pixmap Crop(const Pixmap& art, int x, int y, int w, int h) {
     Pixmap out{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
     for (int row = 0; row < h; ++row)
@@ -1432,8 +1447,11 @@ bool SdlCanvas::LargeSprite(std::string_view sprite, const SpriteArt& art, const
                     MakePicture(Crop(whole, cuts[i].x, cuts[i].y, cuts[i].width, cuts[i].height));
             middle = ColourBytes(whole.at(w / 2, h / 2));
         }
-        // The middle's colour rides on the first piece, as its straight RGBA bytes.
+        // The middle's colour rides on the first piece, as its straight RGBA bytes, and on each
+        // side piece the columns next to the middle that are that colour in every row.
         made[0].baseline = static_cast<int>(middle);
+        made[2].originX = FlatColumns(made[2], middle, false);
+        made[3].originX = FlatColumns(made[3], middle, true);
         for (int i = 0; i < 4; ++i) sprites_.Insert(key + parts[i], made[i]);
         for (int i = 0; i < 4; ++i) pieces[i] = sprites_.Find(key + parts[i]);
         if (!pieces[0] || !pieces[1] || !pieces[2] || !pieces[3]) return false;
@@ -1447,22 +1465,50 @@ bool SdlCanvas::LargeSprite(std::string_view sprite, const SpriteArt& art, const
                            {x, y + band, band, h - 2 * band},
                            {x + w - band, y + band, band, h - 2 * band}};
     SDL_Color c = Bytes(tint);
+    const unsigned middle = static_cast<unsigned>(pieces[0]->baseline);
+    const Color centre =
+        Color::Bytes((middle >> 24) & 255, (middle >> 16) & 255, (middle >> 8) & 255, middle & 255);
+    const SDL_Color fill =
+        Bytes({tint.r * centre.r, tint.g * centre.g, tint.b * centre.b, tint.a * centre.a});
+    // A side piece's columns of the middle's colour come out as the fill puts it down where the
+    // copy's formula and the fill's give the same bytes for it (always for a white middle): then
+    // the fill takes them over, one short row each instead of a copy of every row. Elsewhere the
+    // pieces are copied whole.
+    int flatLeft = 0, flatRight = 0;
+    if (!direct.empty() && pieces[2]->picture && pieces[3]->picture) {
+        auto modulated = [](unsigned colour, uint8_t by) {
+            return static_cast<uint8_t>(compose::Div255(colour * by));
+        };
+        const bool same = (middle & 255) == 255 && fill.a == c.a &&
+                          fill.r == modulated((middle >> 24) & 255, c.r) &&
+                          fill.g == modulated((middle >> 16) & 255, c.g) &&
+                          fill.b == modulated((middle >> 8) & 255, c.b);
+        if (same) {
+            flatLeft = std::clamp(pieces[2]->originX, 0, band);
+            flatRight = std::clamp(pieces[3]->originX, 0, band);
+        }
+    }
     for (int i = 0; i < 4; ++i) {
         if (pieces[i]->picture && !direct.empty()) {
-            DirectCopy(direct, pieces[i]->picture, at[i].x, at[i].y, c);
+            if (i == 2 && flatLeft > 0) {
+                const SDL_Rect part{0, 0, band - flatLeft, h - 2 * band};
+                DirectCopy(direct, pieces[i]->picture, at[i].x, at[i].y, c, &part);
+            } else if (i == 3 && flatRight > 0) {
+                const SDL_Rect part{flatRight, 0, band - flatRight, h - 2 * band};
+                DirectCopy(direct, pieces[i]->picture, at[i].x + flatRight, at[i].y, c, &part);
+            } else {
+                DirectCopy(direct, pieces[i]->picture, at[i].x, at[i].y, c);
+            }
             continue;
         }
         SDL_SetTextureColorMod(pieces[i]->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(pieces[i]->texture, c.a);
         SDL_RenderCopy(renderer_, pieces[i]->texture, nullptr, &at[i]);
     }
-    const unsigned middle = static_cast<unsigned>(pieces[0]->baseline);
-    const Color centre =
-        Color::Bytes((middle >> 24) & 255, (middle >> 16) & 255, (middle >> 8) & 255, middle & 255);
-    const SDL_FRect inside{static_cast<float>(x + band), static_cast<float>(y + band),
-                           static_cast<float>(w - 2 * band), static_cast<float>(h - 2 * band)};
-    Fill(inside,
-         Bytes({tint.r * centre.r, tint.g * centre.g, tint.b * centre.b, tint.a * centre.a}));
+    const SDL_FRect inside{static_cast<float>(x + band - flatLeft), static_cast<float>(y + band),
+                           static_cast<float>(w - 2 * band + flatLeft + flatRight),
+                           static_cast<float>(h - 2 * band)};
+    Fill(inside, fill);
     return true;
 }
 

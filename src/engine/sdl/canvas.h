@@ -154,11 +154,12 @@ class SdlCanvas final : public Canvas {
     compose::Target DirectTarget();
     // Blended, modulated by `modulation`: a picture kept to be copied again from its tinted
     // picture once it has one; one made for this copy (or refilled for the next) as it is.
+    // `part` of the picture only, when given, with its corner at (x, y) as compose::Copy puts it.
     void DirectCopy(const compose::Target& target,
                     const std::shared_ptr<const compose::Picture>& picture, int x, int y,
-                    SDL_Color modulation);
+                    SDL_Color modulation, const SDL_Rect* part = nullptr);
     void DirectCopy(const compose::Target& target, const compose::Picture& picture, int x, int y,
-                    SDL_Color modulation);
+                    SDL_Color modulation, const SDL_Rect* part = nullptr);
     // With `key` (what the texture is kept under), a turned copy may come from a kept picture.
     void Copy(SDL_Texture* texture, const Piece& piece, Color tint, float rotation,
               const std::string* key = nullptr);
