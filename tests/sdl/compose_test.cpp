@@ -477,6 +477,25 @@ TEST(ComposePicture, FromSurfaceConvertsAnyFormatAsSdlDoes) {
     EXPECT_TRUE(Picture(4, 4, std::vector<uint32_t>(15)).empty());
 }
 
+// The caches bound their memory by these bytes: a kept picture made from a buffer grown row by
+// row must not hold that buffer's spare room, and a refilled one counts all the buffer it keeps.
+TEST(ComposePicture, CountsTheMemoryItsBuffersHold) {
+    std::vector<uint32_t> grown;
+    grown.reserve(64 * 64);
+    grown.assign(16 * 8, 0xFF102030u);
+    const Picture kept(16, 8, std::move(grown));
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LT(kept.bytes(), 2u * 16 * 8 * 4);  // its pixels, one run a row and the row index
+
+    Picture refilled;
+    refilled.Refill(64, 64, std::vector<uint32_t>(64 * 64, 0xFF000000u));
+    std::vector<uint32_t> buffer = refilled.TakePixels();
+    buffer.resize(4 * 4);
+    refilled.Refill(4, 4, std::move(buffer));
+    EXPECT_EQ(refilled.width(), 4);
+    EXPECT_GE(refilled.bytes(), 64u * 64 * 4);
+}
+
 TEST(ComposeCopyRect, CopiesOnlyTheRectInsideBoth) {
     std::vector<uint32_t> from(kW * kH, 0x11223344), to(kW * kH, 0);
     CopyRect({to.data(), kW, kH, kW * 4}, {from.data(), kW, kH, kW * 4}, {-2, 28, 5, 10});

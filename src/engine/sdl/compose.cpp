@@ -74,6 +74,7 @@ Picture::Picture(int width, int height, std::vector<uint32_t> argb) {
     width_ = width;
     height_ = height;
     pixels_ = std::move(argb);
+    pixels_.shrink_to_fit();  // a kept picture: a buffer grown row by row holds up to twice over
     FindRuns();
 }
 

@@ -92,10 +92,11 @@ class Picture {
     std::span<const Run> Runs(int y) const {
         return {runs_.data() + rowRuns_[y], runs_.data() + rowRuns_[y + 1]};
     }
-    // What it holds in memory, runs included.
+    // What it holds in memory, runs included: what its buffers took, not only what they use, so
+    // a cache bounded by these bytes is bounded in memory.
     size_t bytes() const {
-        return pixels_.size() * sizeof(uint32_t) + runs_.size() * sizeof(Run) +
-               rowRuns_.size() * sizeof(uint32_t);
+        return pixels_.capacity() * sizeof(uint32_t) + runs_.capacity() * sizeof(Run) +
+               rowRuns_.capacity() * sizeof(uint32_t);
     }
 
   private:
