@@ -13,7 +13,8 @@ namespace engine::sdl {
 
 class MixerAudio final : public AudioSink {
   public:
-    MixerAudio() = default;
+    // The record's room is taken at once: grown as it fills, it would be growth over a session.
+    MixerAudio() { played_.reserve(2 * kPlayedKept); }
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
