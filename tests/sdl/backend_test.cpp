@@ -796,6 +796,62 @@ TEST(TextureCacheTest, ASmallerBudgetDropsTheOldestAndLookupsAreCounted) {
     EXPECT_TRUE(cache.Find("d"));
 }
 
+// A large entry in use is passed over while small newcomers push out others; once it is not
+// asked for within the cache's lookups it goes first again, and the budget always holds.
+TEST(TextureCacheTest, ALargeEntryInUseOutlastsSmallNewcomers) {
+    const TextureCache::Entry small{nullptr, 8, 8}, large{nullptr, 16, 16};
+    const size_t each = TextureCache::BytesOf("a", small);
+    const size_t big = TextureCache::BytesOf("L", large);
+    constexpr uint64_t kInUse = 4;
+    TextureCache cache(big + 3 * each, kInUse);  // "L" is over a quarter of it
+    ASSERT_GT(big, cache.capacity() / 4);
+    struct Step {
+        char op;  // 'i' insert, 'f' find (hit or miss)
+        const char* key;
+        const char* held;  // what the cache holds after the step
+    };
+    const Step steps[] = {
+        {'i', "L", "L"},
+        {'i', "a", "L a"},
+        {'i', "b", "L a b"},
+        {'i', "c", "L a b c"},
+        // "L" is the oldest, but was put in within the last four lookups: "a" goes.
+        {'i', "d", "L b c d"},
+        {'f', "b", "L b c d"},
+        {'f', "L", "L b c d"},
+        {'i', "e", "L b d e"},
+        // Five lookups without "L" leave it the oldest and no longer in use: it goes first.
+        {'f', "b", "L b d e"},
+        {'f', "d", "L b d e"},
+        {'f', "e", "L b d e"},
+        {'f', "x", "L b d e"},
+        {'f', "y", "L b d e"},
+        {'i', "g", "b d e g"},
+        {'i', "L", "L d e g"},
+        // Two large ones in use do not fit together: once every small one is gone, the older
+        // goes.
+        {'i', "M", "M"},
+    };
+    const char* keys[] = {"L", "M", "a", "b", "c", "d", "e", "g"};
+    for (const Step& step : steps) {
+        const TextureCache::Entry& entry = *step.key == 'L' || *step.key == 'M' ? large : small;
+        if (step.op == 'i') cache.Insert(step.key, entry);
+        if (step.op == 'f') cache.Find(step.key);
+        std::string held;
+        for (const char* key : keys)
+            if (cache.Holds(key)) held += (held.empty() ? "" : " ") + std::string(key);
+        EXPECT_EQ(held, step.held) << step.op << " " << step.key;
+        EXPECT_LE(cache.bytes(), cache.capacity()) << step.op << " " << step.key;
+    }
+
+    // Without the rule the same cache is plain least-recently-used: the large one goes first.
+    TextureCache plain(big + 3 * each);
+    for (const char* key : {"L", "a", "b", "c", "d"})
+        plain.Insert(key, *key == 'L' ? large : small);
+    EXPECT_FALSE(plain.Holds("L"));
+    EXPECT_TRUE(plain.Holds("a"));
+}
+
 // --- screen mapping and windows ------------------------------------------------------------
 
 struct MappingCase {

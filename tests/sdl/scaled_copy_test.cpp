@@ -219,6 +219,26 @@ TEST_P(ScaledCopy, TheScratchPictureHoldsTheStretchAtHandNotTheSpanOfAllOfThem) 
     }
 }
 
+TEST_P(ScaledCopy, TheScratchPictureIsKeptWhileStretchesNeedItAndGivenBackAfter) {
+    // A stretch that swells frame by frame keeps using the scratch picture; once nothing has
+    // been stretched into it for a while it is given back, and the next stretch still matches.
+    ClipBoth({});
+    for (long frame = 0; frame < 2 * SdlCanvas::kScratchIdleFrames; ++frame) {
+        const float grow = static_cast<float>(frame);
+        DrawBoth({10.5f, 10.5f, 60.3f + grow, 40.2f + grow / 2}, {255, 255, 255, 255});
+        canvas->FrameDrawn();
+        ASSERT_GT(canvas->scratchBytes(), 0u) << "frame " << frame;
+    }
+    EXPECT_EQ(Differences(), "");
+    for (long idle = 1; idle < SdlCanvas::kScratchIdleFrames; ++idle) canvas->FrameDrawn();
+    EXPECT_GT(canvas->scratchBytes(), 0u) << "given back before it was idle long enough";
+    canvas->FrameDrawn();
+    EXPECT_EQ(canvas->scratchBytes(), 0u);
+    DrawBoth({30.5f, 50.5f, 75.3f, 44.6f}, {255, 255, 255, 180});
+    EXPECT_GT(canvas->scratchBytes(), 0u);
+    EXPECT_EQ(Differences(), "");
+}
+
 TEST_P(ScaledCopy, InsideTheKeptBaseTheClipAndTargetComeBack) {
     // A stretch made while drawing into the base picture switches targets; what follows must
     // still go into the base, under the base's clip.

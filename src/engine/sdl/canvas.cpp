@@ -133,6 +133,17 @@ void SdlCanvas::DirectCopy(const compose::Target& target, const compose::Picture
                   compose::Blend::Blend);
 }
 
+void SdlCanvas::FrameDrawn() {
+    paintScratch_ = {};
+    ++framesDrawn_;
+    if (scratch_ && framesDrawn_ - scratchUsed_ > kScratchIdleFrames) {
+        SDL_DestroyTexture(scratch_);
+        scratch_ = nullptr;
+        scratchWidth_ = scratchHeight_ = 0;
+        scratchPixels_ = {};
+    }
+}
+
 void SdlCanvas::ForgetTextures() {
     lines_.Clear();
     emoji_.Clear();
@@ -554,6 +565,7 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
                                      at.w, at.h);
         } else if (settled) {
             into = scratch_;
+            scratchUsed_ = framesDrawn_;
         } else {
             // Sized to the stretches at hand: grown to hold both the old and the new one only
             // when that costs little more (a wide one and then a tall one would otherwise keep
@@ -575,6 +587,7 @@ void SdlCanvas::ScaledCopy(SDL_Texture* texture, const std::string& key, const S
                 scratchPixels_ = {};  // its buffer follows the scratch picture's size
             }
             into = scratch_;
+            scratchUsed_ = framesDrawn_;
         }
         // A stretch drawn once is read into the one buffer; a kept one into its own.
         std::vector<uint32_t> argb;

@@ -95,8 +95,10 @@ class SdlCanvas final : public Canvas {
     // Drops every cached texture; they are made again when next drawn. For a renderer that lost
     // its textures (an Android app coming back from the background).
     void ForgetTextures();
-    // The frame is drawn: buffers only its drawing needed are given back.
-    void FrameDrawn() { paintScratch_ = {}; }
+    // The frame is drawn: buffers only its drawing needed are given back, and the scratch picture
+    // once no stretch has needed it for kScratchIdleFrames drawn frames.
+    void FrameDrawn();
+    static constexpr long kScratchIdleFrames = 60;
 
     Vec2 size() const override { return size_; }
     void Clear(Color top, Color bottom) override;
@@ -252,13 +254,26 @@ class SdlCanvas final : public Canvas {
     // (empty: nowhere worth it). The picture is the same each time it is made.
     std::unordered_map<std::string, SDL_Rect> solidMiddles_;
     // Scaled copies' stretches, one per source and pixel size; a size seen only once or twice (a
-    // swelling emoji) is stretched into the one scratch picture instead.
-    TextureCache stretches_{3u << 20};
+    // swelling emoji) is stretched into the one scratch picture instead. The disc behind the word
+    // building tiles is 2.5 MB at 1080 x 1920: pushed out by a panel's buttons growing through
+    // their sizes, it was stretched twice more into a scratch picture as large and kept again,
+    // pushing everything else out, so the cache held 0.6 - 3 MB by turns and more of it late in a
+    // session than early. Kept while asked for within the last 512 lookups (a few frames), it
+    // stays, and the cache is full from the first levels on; replayed, a session stretches 15 %
+    // fewer bytes, with 64.4 % of lookups answered instead of 65.7 %. A cold word building frame
+    // needs the disc and about 0.4 MB more: at 2.75 MB it took twice as long.
+    static constexpr uint64_t kStretchesLargeInUse = 512;
+    static constexpr size_t kStretchBytes = 3u << 20;
+    TextureCache stretches_{kStretchBytes, kStretchesLargeInUse};
     std::unordered_map<std::string, int> stretchSightings_;
     // Text lines, sprites and stretches copied again and again in one tint, kept tinted.
     compose::TintCache tints_{kTintCacheBytes};
     SDL_Texture* scratch_ = nullptr;
     int scratchWidth_ = 0, scratchHeight_ = 0;
+    // Drawn frames, and the one the scratch picture was last stretched into: kept between
+    // frames so a swelling stretch does not make it anew each frame, it is otherwise whatever
+    // was stretched last, up to a few MB, held for nothing.
+    long framesDrawn_ = 0, scratchUsed_ = 0;
     // On our own target: the scratch picture's pixels, read back. Kept only while small.
     compose::Picture scratchPixels_;
     static constexpr size_t kKeptScratchPixelBytes = 64u << 10;

@@ -291,40 +291,51 @@ const TextureCache::Entry* TextureCache::Find(const std::string& key) {
         return nullptr;
     }
     ++hits_;
+    found->second->used = lookups();
     order_.splice(order_.begin(), order_, found->second);
-    return &found->second->second;
+    return &found->second->entry;
 }
 
 const TextureCache::Entry& TextureCache::Insert(const std::string& key, Entry entry) {
-    if (auto found = index_.find(key); found != index_.end()) {
-        if (found->second->second.texture) SDL_DestroyTexture(found->second->second.texture);
-        bytes_ -= BytesOf(key, found->second->second);
-        order_.erase(found->second);
-        index_.erase(found);
-    }
-    order_.emplace_front(key, entry);
+    if (auto found = index_.find(key); found != index_.end()) Drop(found->second);
+    const size_t bytes = BytesOf(key, entry);
+    order_.push_front({key, std::move(entry), bytes, lookups()});
     index_[key] = order_.begin();
-    bytes_ += BytesOf(key, entry);
-    while (bytes_ > capacity_ && order_.size() > 1) DropOldest();
-    return order_.front().second;
+    bytes_ += bytes;
+    MakeRoom();
+    return order_.front().entry;
 }
 
 void TextureCache::SetCapacity(size_t capacityBytes) {
     capacity_ = capacityBytes;
-    while (bytes_ > capacity_ && order_.size() > 1) DropOldest();
+    MakeRoom();
 }
 
-void TextureCache::DropOldest() {
-    Item& oldest = order_.back();
-    if (oldest.second.texture) SDL_DestroyTexture(oldest.second.texture);
-    bytes_ -= BytesOf(oldest.first, oldest.second);
-    index_.erase(oldest.first);
-    order_.pop_back();
+void TextureCache::MakeRoom() {
+    while (bytes_ > capacity_ && order_.size() > 1) {
+        // The oldest that may go; large ones in use are few (each is over a quarter of the
+        // budget), so this looks at a handful at most.
+        const auto newest = order_.begin();
+        auto victim = std::prev(order_.end());
+        for (auto it = victim; it != newest; --it)
+            if (!LargeInUse(*it)) {
+                victim = it;
+                break;
+            }
+        Drop(victim);
+    }
+}
+
+void TextureCache::Drop(std::list<Item>::iterator item) {
+    if (item->entry.texture) SDL_DestroyTexture(item->entry.texture);
+    bytes_ -= item->bytes;
+    index_.erase(item->key);
+    order_.erase(item);
 }
 
 void TextureCache::Clear() {
-    for (auto& [key, entry] : order_)
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    for (auto& item : order_)
+        if (item.entry.texture) SDL_DestroyTexture(item.entry.texture);
     order_.clear();
     index_.clear();
     bytes_ = 0;

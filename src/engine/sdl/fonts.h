@@ -2,6 +2,7 @@
 // Fonts through SDL_ttf, opened per pixel size so text stays sharp at any window size, and the
 // rendered lines they make, kept in bounded least-recently-used caches.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -83,6 +84,13 @@ class FontLibrary {
 // memory stays flat however long lines or large sprites get; the newest is always kept. A null
 // texture is kept too, so a line that cannot be rendered is tried (and logged) once rather than
 // every frame.
+//
+// With `largeInUseLookups`, an entry over a quarter of the budget that was asked for (or put in)
+// within that many lookups is passed over while anything else can go: one large picture drawn
+// every frame would otherwise be pushed out by a run of small newcomers, made again and push
+// them all out in turn, so what the cache holds (and costs) would swing with where in that cycle
+// it is. Once it is no longer asked for it goes first, as the oldest. Only when nothing but such
+// entries and the newest is left does the oldest of them go: the budget still holds.
 class TextureCache {
   public:
     struct Entry {
@@ -96,17 +104,20 @@ class TextureCache {
         std::shared_ptr<const compose::Picture> picture = nullptr;
         bool drawable() const { return texture || (picture && !picture->empty()); }
     };
-    explicit TextureCache(size_t capacityBytes) : capacity_(capacityBytes) {}
+    explicit TextureCache(size_t capacityBytes, uint64_t largeInUseLookups = 0)
+        : capacity_(capacityBytes), largeInUse_(largeInUseLookups) {}
     ~TextureCache() { Clear(); }
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
     const Entry* Find(const std::string& key);
     const Entry& Insert(const std::string& key, Entry entry);
+    // Whether `key` is held, without counting as a lookup or moving it up.
+    bool Holds(const std::string& key) const { return index_.count(key) != 0; }
     size_t size() const { return index_.size(); }
     size_t bytes() const { return bytes_; }
     size_t capacity() const { return capacity_; }
-    // Drops the least recently used entries until the rest fit (the newest is always kept).
+    // Drops entries as an insertion does until the rest fit (the newest is always kept).
     void SetCapacity(size_t capacityBytes);
     // Lookups that found their entry and that did not, since the cache was made: what a
     // benchmark weighs a smaller capacity against.
@@ -122,9 +133,21 @@ class TextureCache {
     }
 
   private:
-    using Item = std::pair<std::string, Entry>;
-    void DropOldest();
+    struct Item {
+        std::string key;
+        Entry entry;
+        size_t bytes = 0;
+        uint64_t used = 0;  // the lookup count when it was last asked for or put in
+    };
+    uint64_t lookups() const { return hits_ + misses_; }
+    bool LargeInUse(const Item& item) const {
+        return largeInUse_ > 0 && item.bytes > capacity_ / 4 &&
+               lookups() - item.used <= largeInUse_;
+    }
+    void MakeRoom();
+    void Drop(std::list<Item>::iterator item);
     size_t capacity_;
+    uint64_t largeInUse_;
     size_t bytes_ = 0;
     size_t hits_ = 0, misses_ = 0;
     std::list<Item> order_;  // most recent first
