@@ -468,12 +468,12 @@ namespace {
 // later ones land in the heap, where the holes they leave are never given back: resident memory
 // grew 18 MB over a session that way. A fixed threshold keeps them in mappings of their own,
 // returned to the system when freed. Over 36 levels the heap's free space grew by 3 - 4 MB at
-// 64 KB, 0.8 MB at 16 KB and 0.15 MB at 8 KB (4 KB saved another 0.3 MB, each block there
-// rounded up to whole pages). The price, a few blocks a frame (SDL's temporaries, the draw
-// lists) mapped afresh, is about five mappings a frame on a cold redraw of a panel.
+// 64 KB, 0.8 MB at 16 KB and 0.15 MB at 8 KB. 4 KB keeps the session 0.4 MB smaller throughout
+// (each block there rounded up to whole pages), what a stretch cache full from the first levels
+// costs. The price, a few blocks a frame (SDL's temporaries, the draw lists) mapped afresh.
 void KeepLargeBlocksApart() {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 8 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024);
 #endif
 }
 }  // namespace
