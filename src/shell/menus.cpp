@@ -81,10 +81,20 @@ void MenuStatus::Update() {
             shownProblem_ = std::move(problem);
         }
     }
-    if (auto* l = label.get())
-        l->SetText(text::DisplayForm(
-            u"المستوى " + text::U16(std::to_string(Controller::IndexLevelGenerale)) +
-            u"   •   النقاط " + text::U16(std::to_string(Controller::score))));
+    auto* l = label.get();
+    if (!l) return;
+    // Shaping runs every frame the menu is up: only a new level or score, or a label whose text
+    // someone else replaced, needs it again.
+    const int level = Controller::IndexLevelGenerale;
+    const int score = Controller::score;
+    if (!shownStatus_.empty() && level == shownLevel_ && score == shownScore_ &&
+        l->text == shownStatus_)
+        return;
+    shownStatus_ = text::DisplayForm(u"المستوى " + text::U16(std::to_string(level)) +
+                                     u"   •   النقاط " + text::U16(std::to_string(score)));
+    shownLevel_ = level;
+    shownScore_ = score;
+    l->SetText(shownStatus_);
 }
 
 }  // namespace shell

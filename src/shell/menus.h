@@ -63,6 +63,10 @@ class MenuStatus final : public engine::Cloneable<MenuStatus, engine::Behaviour>
 
   private:
     std::string shownProblem_ = "-";  // never a real problem: the first frame sets the text
+    // What the status line was last set to (empty: not yet), and from what.
+    int shownLevel_ = 0;
+    int shownScore_ = 0;
+    std::u16string shownStatus_;
 };
 
 }  // namespace shell

@@ -18,6 +18,7 @@
 #include "shell/links.h"
 #include "shell/menus.h"
 #include "text/display_form.h"
+#include "text/utf.h"
 
 namespace {
 
@@ -619,6 +620,53 @@ TEST(ProgressWarningTest, TheMenuShowsItWhileTheStoreCannotBeWritten) {
     problems->problem.clear();
     world.StepFrames(1);
     EXPECT_TRUE(warning->text.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::u16string StatusLine(int level, int score) {
+    return text::DisplayForm(u"المستوى " + text::U16(std::to_string(level)) + u"   •   النقاط " +
+                             text::U16(std::to_string(score)));
+}
+
+// The status line is worked out again only when what it shows changes: each step here changes
+// one input (or the label behind its back) and the line must follow.
+TEST(MenuStatusTest, TheStatusLineFollowsEveryChangeOfLevelAndScore) {
+    engine::ResetSharedState();
+    World world;
+    engine::Label* line = nullptr;
+    {
+        World::BuildScope scope(world);
+        Object& menu = world.CreateObject("Menu");
+        line = &world.CreateObject("Status", &menu).AddComponent<engine::Label>();
+        menu.AddComponent<shell::MenuStatus>().label = line;
+    }
+    struct Step {
+        const char* what;
+        int level, score;
+        bool overwrite = false;  // something else writes into the label first
+    };
+    const Step steps[] = {
+        {"first frame at level 0, score 0", 0, 0},
+        {"nothing changed", 0, 0},
+        {"score up", 0, 15},
+        {"level up", 1, 15},
+        {"both change", 2, 40},
+        {"back to an earlier pair", 1, 15},
+        {"label overwritten, inputs unchanged", 1, 15, true},
+        {"score down to zero", 1, 0},
+        {"level 10 (two digits)", 10, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Controller::IndexLevelGenerale = s.level;
+        Controller::score = s.score;
+        if (s.overwrite) line->SetText(u"x");
+        world.StepFrames(1);
+        EXPECT_EQ(line->text, StatusLine(s.level, s.score));
+    }
 }
 
 }  // namespace
