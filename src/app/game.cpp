@@ -22,6 +22,7 @@
 #include "kit/sprite_art.h"
 #include "scenes/autoplay.h"
 #include "scenes/scenes.h"
+#include "shell/sounds.h"
 
 namespace app {
 namespace {
@@ -209,6 +210,7 @@ bool Game::Open(const Options& options, int* exitCode, const StoreWrapper& wrapS
     if (wrapStore) store = wrapStore(std::move(store));
     world_->SetStore(std::move(store));
     world_->SetAudio(&backend_->audio());
+    for (const engine::SoundClip* clip : shell::sounds::kAll) backend_->audio().Prepare(*clip);
     world_->SetPlatform(&backend_->platform());
     world_->SetMeasurer(&backend_->measurer());
     canvas_ = std::make_unique<FrameCanvas>(*backend_);

@@ -18,6 +18,9 @@ class AudioSink {
   public:
     virtual ~AudioSink() = default;
     virtual void Play(const SoundClip& clip) = 0;
+    // Gets `clip` ready ahead (off the frames that play it), so its first play only starts it.
+    // Plays nothing and records nothing; sinks with nothing to get ready ignore it.
+    virtual void Prepare(const SoundClip& /*clip*/) {}
 };
 
 // Headless: records what was played.

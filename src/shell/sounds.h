@@ -20,4 +20,9 @@ inline const SoundClip kWrongWord{"wrong", 220, 150, 0.18f, 0.25f, Wave::Square}
 // A rising run of notes: the level is done.
 inline const SoundClip kCelebration{"celebration", 784, 1568, 0.5f, 0.3f, Wave::Sine};
 
+// Every clip above: synthesised at start-up, so no frame of play pays for a first sound.
+inline const SoundClip* const kAll[] = {&kTileClick, &kWordChime,  &kScoreTick, &kLevelStart,
+                                        &kStar,      &kCoin,       &kButton,    &kDeal,
+                                        &kWrongWord, &kCelebration};
+
 }  // namespace shell::sounds

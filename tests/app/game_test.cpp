@@ -11,10 +11,13 @@
 #include <fstream>
 
 #include "content_dir.h"
+#include "engine/sdl/backend.h"
+#include "engine/sdl/mixer_audio.h"
 #include "engine/shared_state.h"
 #include "engine/store.h"
 #include "engine/world.h"
 #include "shell/controller.h"
+#include "shell/sounds.h"
 
 namespace {
 
@@ -60,6 +63,21 @@ TEST_F(GameLoop, StopsAfterTheFramesAskedFor) {
         EXPECT_EQ(game->framesStepped(), frames);
         EXPECT_EQ(game->Finish(), 0);
     }
+}
+
+// The first completion's sound (and every other clip) is made while the game starts, not in the
+// frame that first plays it.
+TEST_F(GameLoop, TheGamesClipsAreReadyBeforeTheFirstFrame) {
+    int code = -1;
+    auto game = app::Game::Start(options, &code);
+    ASSERT_TRUE(game);
+    auto* mixer = dynamic_cast<engine::sdl::MixerAudio*>(&game->backend().audio());
+    ASSERT_TRUE(mixer);
+    ASSERT_TRUE(mixer->isOpen());
+    EXPECT_TRUE(mixer->played().empty());
+    for (const engine::SoundClip* clip : shell::sounds::kAll)
+        EXPECT_NE(mixer->SamplesOf(clip->name), nullptr) << clip->name;
+    EXPECT_EQ(game->Finish(), 0);
 }
 
 TEST_F(GameLoop, DrawsOnlyWhenAPictureIsWanted) {

@@ -1289,6 +1289,52 @@ TEST_F(BackendTest, TheRecordOfPlayedClipsKeepsTheLatestAndStaysBounded) {
         EXPECT_EQ(played[j].back(), '0' + (played[j - 1].back() - '0' + 1) % 3) << j;
 }
 
+// A clip got ready at start-up must sound exactly as it would have on its first play, and its
+// play must not synthesise it again.
+TEST(MixerAudioTest, AClipPreparedAheadPlaysTheSamplesItsFirstPlayWouldHaveMade) {
+    RecordingLog log;
+    const SoundClip clips[] = {
+        {"glide", 523, 784, 0.35f, 0.3f, SoundClip::Wave::Triangle},
+        {"steady", 1318, 0, 0.04f, 0.2f, SoundClip::Wave::Sine},
+        {"buzz", 220, 150, 0.18f, 0.25f, SoundClip::Wave::Square},
+    };
+    for (const SoundClip& clip : clips) {
+        SCOPED_TRACE(clip.name);
+        std::vector<uint8_t> played;
+        {
+            MixerAudio audio;
+            ASSERT_TRUE(audio.Open());
+            EXPECT_EQ(audio.SamplesOf(clip.name), nullptr);
+            audio.Play(clip);
+            const auto* samples = audio.SamplesOf(clip.name);
+            ASSERT_NE(samples, nullptr);
+            played = *samples;
+        }
+        MixerAudio audio;
+        ASSERT_TRUE(audio.Open());
+        audio.Prepare(clip);
+        EXPECT_TRUE(audio.played().empty());  // getting ready is not playing
+        const auto* ready = audio.SamplesOf(clip.name);
+        ASSERT_NE(ready, nullptr);
+        EXPECT_FALSE(ready->empty());
+        EXPECT_EQ(*ready, played);
+        const uint8_t* before = ready->data();
+        audio.Play(clip);
+        ASSERT_NE(audio.SamplesOf(clip.name), nullptr);
+        EXPECT_EQ(audio.SamplesOf(clip.name)->data(), before);  // not made again
+        EXPECT_EQ(audio.played(), std::vector<std::string>{clip.name});
+    }
+    // Nothing to get ready: a closed device, a clip with no sound.
+    MixerAudio closed;
+    closed.Prepare(clips[0]);
+    EXPECT_EQ(closed.SamplesOf(clips[0].name), nullptr);
+    MixerAudio audio;
+    ASSERT_TRUE(audio.Open());
+    audio.Prepare(SoundClip{"silent", 440, 0, 0.1f, 0});
+    EXPECT_EQ(audio.SamplesOf("silent"), nullptr);
+    EXPECT_TRUE(log.Contains("no sound"));
+}
+
 // --- platform ------------------------------------------------------------------------------
 
 TEST(PlatformTest, OnlyHttpsAddressesAreOpened) {

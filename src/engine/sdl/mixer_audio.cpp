@@ -66,7 +66,7 @@ void MixerAudio::Close() {
     open_ = false;
 }
 
-MixerAudio::Sound* MixerAudio::Prepare(const SoundClip& clip) {
+MixerAudio::Sound* MixerAudio::Ready(const SoundClip& clip) {
     auto found = sounds_.find(clip.name);
     if (found != sounds_.end()) {
         if (SameSound(found->second.clip, clip))
@@ -110,12 +110,21 @@ MixerAudio::Sound* MixerAudio::Prepare(const SoundClip& clip) {
     return &sound;
 }
 
+void MixerAudio::Prepare(const SoundClip& clip) {
+    if (open_) Ready(clip);
+}
+
+const std::vector<uint8_t>* MixerAudio::SamplesOf(const std::string& name) const {
+    auto found = sounds_.find(name);
+    return found != sounds_.end() && found->second.chunk ? &found->second.bytes : nullptr;
+}
+
 void MixerAudio::Play(const SoundClip& clip) {
     if (played_.size() + 1 >= 2 * kPlayedKept)
         played_.erase(played_.begin(), played_.begin() + kPlayedKept);
     played_.push_back(clip.name);
     if (!open_) return;
-    Sound* sound = Prepare(clip);
+    Sound* sound = Ready(clip);
     if (!sound) return;
     if (Mix_PlayChannel(-1, sound->chunk, 0) >= 0) return;
     // Every channel busy (a burst of taps): the oldest sound gives way to the newest.

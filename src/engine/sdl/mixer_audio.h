@@ -25,6 +25,10 @@ class MixerAudio final : public AudioSink {
     void Close();
 
     void Play(const SoundClip& clip) override;
+    // Synthesises `clip` now; a later Play of the same sound uses these samples.
+    void Prepare(const SoundClip& clip) override;
+    // The samples kept for the clip named `name`, in the device's format; nullptr when none.
+    const std::vector<uint8_t>* SamplesOf(const std::string& name) const;
 
     bool isOpen() const { return open_; }
     // The names of the clips played lately, oldest first: at least the last kPlayedKept (all of
@@ -39,7 +43,7 @@ class MixerAudio final : public AudioSink {
         Mix_Chunk* chunk = nullptr;
     };
     bool TryOpen();
-    Sound* Prepare(const SoundClip& clip);
+    Sound* Ready(const SoundClip& clip);
 
     bool open_ = false;
     bool ownsSubsystem_ = false;
