@@ -312,6 +312,9 @@ void LevelManager2::RetireLevel(int index, std::vector<engine::ObjectRef>* lefto
                     std::to_string(levels.size()) + ")");
     if (pictures) pictures->SetActive(false);
     if (level) level->SetActive(false);
+    // Hidden here, on the hidden panel, the next level's set-up finds them hidden already and
+    // the continue frame does not list and unlist them.
+    HideLines();
     if (!BuildLevelAt) return;
     // Built on set-up, so taken down when done: the panel holds the level being played only.
     for (engine::Object* o : {pictures, level}) {

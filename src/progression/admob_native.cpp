@@ -172,8 +172,10 @@ std::optional<engine::KeyValue> AdmobNative::RetireFinishedLevel() {
     }
     int& index = kind->levelIndex();
     if (engine::Object* panel = PanelOf(*kind)) {
-        if (kind->retireLevel) kind->retireLevel(*panel, index, retired_);
+        // Hidden first: what the kind then hides under it leaves no lists, as nothing under a
+        // hidden panel is listed.
         panel->SetActive(false);
+        if (kind->retireLevel) kind->retireLevel(*panel, index, retired_);
     } else {
         engine::Log("success panel: no panel for game kind " + std::to_string(kind->number));
     }
