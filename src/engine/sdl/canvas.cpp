@@ -376,10 +376,7 @@ void SdlCanvas::RestoreBase() {
 void SdlCanvas::RestoreBaseAround(const Rect* region, const Rect& hole) {
     if (inBase_) return;
     // Only a whole copy paints the letterbox bars, as only a whole clear does.
-    const SDL_Rect picture = PictureArea();
-    const bool bars = picture.x > 0 || picture.y > 0 || picture.x + picture.w < box_.width ||
-                      picture.y + picture.h < box_.height;
-    if (!region && bars) {
+    if (!region && HasLetterboxBars()) {
         RestoreBase();
         return;
     }
@@ -1014,10 +1011,7 @@ bool SdlCanvas::ClipAroundBoth(const Rect* region, const Rect& first, const Rect
 
 void SdlCanvas::ClearAround(Color top, Color bottom, const Rect* region, const Rect& hole) {
     // Only a whole clear paints the letterbox bars.
-    const SDL_Rect picture = PictureArea();
-    const bool bars = picture.x > 0 || picture.y > 0 || picture.x + picture.w < box_.width ||
-                      picture.y + picture.h < box_.height;
-    if (!region && bars) {
+    if (!region && HasLetterboxBars()) {
         Clear(top, bottom);
         return;
     }
@@ -1033,6 +1027,12 @@ SDL_Rect SdlCanvas::PictureArea() const {
     const int x0 = static_cast<int>(std::floor(px.x)), y0 = static_cast<int>(std::floor(px.y));
     return {x0, y0, static_cast<int>(std::ceil(px.x + px.w)) - x0,
             static_cast<int>(std::ceil(px.y + px.h)) - y0};
+}
+
+bool SdlCanvas::HasLetterboxBars() const {
+    const SDL_Rect picture = PictureArea();
+    return picture.x > 0 || picture.y > 0 || picture.x + picture.w < box_.width ||
+           picture.y + picture.h < box_.height;
 }
 
 // Nothing but a full clear draws in the letterbox bars: a frame that draws only its changes

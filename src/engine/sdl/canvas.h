@@ -139,6 +139,8 @@ class SdlCanvas final : public Canvas {
     // A sized sprite's picture: our own pixels on a software target, else a texture.
     TextureCache::Entry MakePicture(const Pixmap& art);
     void ApplyClip();
+    // Whether the picture leaves bars of the output round it (letterboxed).
+    bool HasLetterboxBars() const;
     // The region (null: the picture) as SetClip makes it, in pixels; false when it is empty.
     bool RegionArea(const Rect* region, SDL_Rect& area) const;
     // Piece `piece` (0 to 3) of `area` less the whole pixels inside `hole`; false when empty.
